@@ -1,0 +1,8 @@
+// The TALMIRE link file.
+#pragma once
+
+namespace qm {
+
+void QMWTML();  // RUNNAM.TML for TALMIRE
+
+}  // namespace qm

@@ -1,0 +1,24 @@
+// Editing of numbers into output fields: I and G under a scale factor.
+#pragma once
+
+#include <cstdint>
+
+namespace qm {
+
+// Iw.m: the value right-justified in w columns with at least m digits; w asterisks when it does
+// not fit. Writes exactly w characters.
+void edit_integer(char* out, int w, int m, std::int32_t v);
+
+// Gw.d under the scale factor k. Writes exactly w characters.
+//   R = |x| + 0.5 * 10**(-d) in double precision; R < 0.1 takes the E form. Otherwise i counts
+//   how often R, rounded to single precision, can be divided by 10 (each quotient rounded to
+//   single precision) before it falls below 1: i > d takes the E form, else the F form with
+//   d - i decimals in w - 4 columns followed by 4 blanks. Rounding is to nearest on the exact
+//   binary value, halves to even. NaN and infinities are written as words.
+void edit_real(char* out, int w, int d, int k, float x);
+
+// The same editing done the plain way, every rounding by std::to_chars. The fast route of
+// edit_real is held against it over every float.
+void edit_real_reference(char* out, int w, int d, int k, float x);
+
+}  // namespace qm
