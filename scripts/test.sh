@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test. With --sanitize the build uses the address and
+# undefined-behaviour sanitizers (in build-sanitize/).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=build
+flags=()
+if [[ "${1:-}" == "--sanitize" ]]; then
+  dir=build-sanitize
+  flags=(-DQM_SANITIZE=ON)
+fi
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "${flags[@]}" >/dev/null
+cmake --build "$dir" -j"$(nproc)"
+ctest --test-dir "$dir" --output-on-failure -j"$(nproc)"
+# The worked cases shipped beside the project, when they are there.
+if [[ -f ../shared/golden/check.py ]]; then
+  python3 ../shared/golden/check.py "$dir/quelmora"
+fi

@@ -1,0 +1,254 @@
+#include "support.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+namespace qmtest {
+
+TempDir::TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "qmtest-XXXXXX").string();
+    if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = tmpl;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    // Tests may leave directories without write permission behind.
+    for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (it->is_directory(ec) && !it->is_symlink(ec)) fs::permissions(it->path(), fs::perms::owner_all, ec);
+    }
+    fs::permissions(path_, fs::perms::owner_all, ec);
+    fs::remove_all(path_, ec);
+}
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + p.string());
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void write_file(const fs::path& p, const std::string& data) {
+    std::ofstream out(p, std::ios::binary);
+    out << data;
+    if (!out) throw std::runtime_error("cannot write " + p.string());
+}
+
+std::map<std::string, std::string> list_files(const fs::path& dir) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        if (e.is_regular_file() && !e.is_symlink()) out[fs::relative(e.path(), dir).string()] = read_file(e.path());
+    }
+    return out;
+}
+
+RunResult run_program(const fs::path& dir, const std::string& prefix, const std::string& program) {
+    const std::string bin = program.empty() ? std::string(QM_BINARY) : program;
+    const fs::path out = dir.parent_path() / (dir.filename().string() + ".console");
+    std::string cmd = "cd '" + dir.string() + "' && ";
+    if (!prefix.empty()) cmd += prefix + "; ";
+    cmd += "'" + bin + "' </dev/null >'" + out.string() + "' 2>&1";
+    const int rc = std::system(("/bin/sh -c \"" + cmd + "\"").c_str());
+    RunResult r;
+    if (WIFEXITED(rc)) {
+        r.status = WEXITSTATUS(rc);
+    } else if (WIFSIGNALED(rc)) {
+        r.status = 128 + WTERMSIG(rc);
+    }
+    r.console = read_file(out);
+    fs::remove(out);
+    return r;
+}
+
+std::string blank_report_date(const std::string& report) {
+    std::string r = report;
+    const std::size_t at = r.find(" DATE ");
+    if (at == std::string::npos) return r;
+    const std::size_t end = r.find("\r\n", at);
+    std::string line = r.substr(at, end - at);
+    if (line.find("REPORT FILE") == std::string::npos) return r;
+    if (line.size() >= 14) line.replace(6, 8, 8, ' ');
+    if (line.size() >= 129) line.replace(124, 5, 5, ' ');
+    return r.replace(at, end - at, line);
+}
+
+namespace {
+
+std::string pad(const std::string& s, std::size_t n) {
+    std::string t = s.substr(0, n);
+    t.resize(n, ' ');
+    return t;
+}
+
+// A value in 16 columns with a decimal point.
+std::string value_field(float v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%16.8E", static_cast<double>(v));
+    return buf;
+}
+
+}  // namespace
+
+std::string block_file(const std::vector<Block>& blocks, const std::string& after_last) {
+    std::string out;
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        const Block& blk = blocks[b];
+        const int nrows = static_cast<int>(blk.rows.size());
+        const int nitems = nrows > 0 ? static_cast<int>(blk.rows[0].size()) : 0;
+        char counts[64];
+        std::snprintf(counts, sizeof counts, "%10d%10d%10d", 0, nrows, nitems);
+        out += blk.keyword + "\r\n" + counts + "\r\n";
+        if (nitems > 0) {
+            for (const auto& row : blk.rows)
+                for (const Item& it : row) out += std::string(1, it.flag) + "\r\n";
+            for (const auto& row : blk.rows)
+                for (const Item& it : row) out += it.text + "\r\n";
+            int k = 0;
+            std::string line;
+            for (const auto& row : blk.rows) {
+                for (const Item& it : row) {
+                    line += value_field(it.value);
+                    if (++k % 5 == 0) {
+                        out += line + "\r\n";
+                        line.clear();
+                    }
+                }
+            }
+            if (!line.empty()) out += line + "\r\n";
+        }
+        const std::string next = b + 1 < blocks.size() ? blocks[b + 1].keyword : after_last;
+        out += next + "\r\n" + "         0\r\n";
+    }
+    return out;
+}
+
+Block title_block(const std::string& title) {
+    Block b{"TITLE", {{}}};
+    for (int j = 0; j < 6; ++j) {
+        const std::size_t at = static_cast<std::size_t>(12 * j);
+        b.rows[0].push_back({'V', at < title.size() ? title.substr(at, 12) : "", 0.0f});
+    }
+    return b;
+}
+
+Block species_block(const std::vector<std::pair<std::string, float>>& species) {
+    Block b{"SPECIES", {}};
+    for (const auto& [name, pct] : species) b.rows.push_back({{'V', name, 0.0f}, {'V', "", pct}});
+    return b;
+}
+
+Block value_block(const std::string& keyword, float v) { return {keyword, {{{'V', "", v}}}}; }
+
+Block keyword_block(const std::string& keyword) { return {keyword, {}}; }
+
+std::string typical_input(const std::string& title, const std::vector<std::pair<std::string, float>>& species,
+                          float mintemp, float maxtemp, float diftemp) {
+    return block_file({title_block(title), keyword_block("POLLUTAN"), species_block(species), keyword_block("ENDLEV"),
+                       keyword_block("OUTPUT"), value_block("MINTEMP", mintemp), value_block("MAXTEMP", maxtemp),
+                       value_block("DIFTEMP", diftemp), keyword_block("ENDLEV"), keyword_block("LAST")});
+}
+
+std::string run_name_file(const std::string& runnam, const std::string& dbpath) {
+    return runnam + "\r\nPC \r\n" + dbpath + "\r\n";
+}
+
+std::string database_group(const std::string& name, int iclass, const std::vector<float>& prop) {
+    char buf[64];
+    std::string out = pad(name, 12) + "\r\n";
+    std::snprintf(buf, sizeof buf, "%2d", iclass);
+    out += std::string(buf) + "\r\n";
+    for (std::size_t k = 0; k < 52; ++k) {
+        std::snprintf(buf, sizeof buf, "%13.5E", static_cast<double>(k < prop.size() ? prop[k] : 0.0f));
+        out += buf;
+        if (k % 5 == 4 || k == 51) out += "\r\n";
+    }
+    return out;
+}
+
+namespace {
+
+// Coefficients: TCRIT PCMPA VCRIT MMOL TBOIL FLLOW FLUPP, CPLCOF(5), CPVCOF(8), HVCOF(17),
+// RHLCOF(3), VPPAR(4), CNDCOF(4), VISCOF(4). The heat of vaporisation uses its high range only
+// (switch temperatures -273 C and -274 C), the form C7 tau**C8 + C9 tau**C10 + C11 tau.
+std::vector<float> compound(float tc, float pc, float vc, float mw, float tb, float fl, float fu,
+                            std::vector<float> cpl, std::vector<float> cpv, float hv1, float hv2,
+                            std::vector<float> rhl, std::vector<float> vp, std::vector<float> cnd,
+                            std::vector<float> vis) {
+    std::vector<float> p = {tc, pc, vc, mw, tb, fl, fu};
+    p.insert(p.end(), cpl.begin(), cpl.end());
+    p.insert(p.end(), cpv.begin(), cpv.end());
+    const std::vector<float> hv = {-273.0f, 0.0f, 0.0f, 0.0f, 0.0f, -274.0f, hv1, hv2, 0.0f, 0.0f, 0.0f,
+                                   0.0f,    0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    p.insert(p.end(), hv.begin(), hv.end());
+    p.insert(p.end(), rhl.begin(), rhl.end());
+    p.insert(p.end(), vp.begin(), vp.end());
+    p.insert(p.end(), cnd.begin(), cnd.end());
+    p.insert(p.end(), vis.begin(), vis.end());
+    return p;
+}
+
+}  // namespace
+
+std::string test_database() {
+    std::string db = "QUELMORA test database: made-up but plausible records\r\n";
+    db += database_group("WATER", 0,
+                         compound(647.1f, 22.064f, 0.0559f, 18.015f, 373.15f, 0.0f, 0.0f,
+                                  {276370.0f, -2090.1f, 8.125f, -0.014116f, 9.3701e-6f},
+                                  {33.2f, -0.0043f, 2.4e-5f, -1.0e-8f, 0.0f, 0.0f, 0.0f, 0.0f}, 52.05f, 0.3199f,
+                                  {322.0f, 1.95f, 0.35f}, {-7.77f, 1.45f, -2.78f, -1.23f},
+                                  {6.2e-6f, 1.39f, 0.0f, 0.0f}, {1.7e-6f, 1.11f, 0.0f, 0.0f}));
+    db += database_group("NITROGEN", 0,
+                         compound(126.2f, 3.398f, 0.0901f, 28.014f, 77.35f, 0.0f, 0.0f,
+                                  {281970.0f, -12281.0f, 248.0f, -2.2182f, 0.0074902f},
+                                  {29.1f, -0.0017f, 4.1e-6f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}, 7.49f, 0.40406f,
+                                  {313.0f, 1.77f, 0.38f}, {-6.11f, 1.28f, -0.76f, -1.83f},
+                                  {3.3e-4f, 0.7722f, 16.3f, 373.7f}, {6.56e-7f, 0.6081f, 54.71f, 0.0f}));
+    db += database_group("OXYGEN", 0,
+                         compound(154.58f, 5.043f, 0.0734f, 31.999f, 90.17f, 0.0f, 0.0f,
+                                  {175430.0f, -6152.3f, 113.92f, -0.92382f, 0.0027963f},
+                                  {29.5f, -0.0089f, 3.8e-5f, -3.2e-8f, 0.0f, 0.0f, 0.0f, 0.0f}, 8.39f, 0.38f,
+                                  {436.1f, 1.75f, 0.36f}, {-6.45f, 1.26f, -1.05f, -1.41f},
+                                  {4.49e-4f, 0.7456f, 56.7f, 0.0f}, {1.1e-6f, 0.5634f, 96.3f, 0.0f}));
+    db += database_group("HF", 0,
+                         compound(461.0f, 6.48f, 0.069f, 20.006f, 292.67f, 0.0f, 0.0f,
+                                  {62520.0f, -223.02f, 0.6297f, 0.0f, 0.0f},
+                                  {29.1f, -0.0006f, 1.0e-6f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}, 7.5f, 0.38f,
+                                  {290.0f, 2.2f, 0.1f}, {-7.2f, 1.1f, -1.3f, -2.1f},
+                                  {1.2e-5f, 1.1f, 0.0f, 0.0f}, {1.3e-6f, 1.05f, 0.0f, 0.0f}));
+    db += database_group("AMMONIA", 0,
+                         compound(405.65f, 11.28f, 0.0725f, 17.031f, 239.82f, 15.0f, 28.0f,
+                                  {61289.0f, 80.925f, 0.0f, 0.0f, 0.0f},
+                                  {27.3f, 0.0238f, 1.7e-5f, -1.2e-8f, 0.0f, 0.0f, 0.0f, 0.0f}, 31.523f, 0.3914f,
+                                  {235.0f, 1.9f, 0.4f}, {-7.28f, 1.5f, -1.9f, -2.5f},
+                                  {9.66e-6f, 1.3799f, 0.0f, 0.0f}, {4.19e-8f, 0.9806f, 30.8f, 0.0f}));
+    db += database_group("METHANE", 0,
+                         compound(190.56f, 4.599f, 0.0986f, 16.043f, 111.66f, 5.0f, 15.0f,
+                                  {65708.0f, -1018.7f, 18.1f, -0.0475f, 0.0f},
+                                  {19.9f, 0.0502f, 1.27e-5f, -1.1e-8f, 0.0f, 0.0f, 0.0f, 0.0f}, 10.194f, 0.26087f,
+                                  {162.7f, 1.8253f, 0.85f}, {-6.02f, 1.23f, -0.57f, -1.34f},
+                                  {8.4e-6f, 1.4268f, -49.65f, 0.0f}, {5.25e-7f, 0.59006f, 105.67f, 0.0f}));
+    db += database_group("PROPANE", 0,
+                         compound(369.83f, 4.248f, 0.2f, 44.096f, 231.11f, 2.1f, 9.5f,
+                                  {62983.0f, 113.63f, 0.63321f, 0.0f, 0.0f},
+                                  {-4.22f, 0.306f, -1.59e-4f, 3.2e-8f, 0.0f, 0.0f, 0.0f, 0.0f}, 29.209f, 0.78237f,
+                                  {220.0f, 1.7f, 0.5f}, {-6.76f, 1.33f, -1.31f, -2.66f},
+                                  {-1.12f, 0.10972f, -9834.6f, -7.5358e6f}, {4.9e-8f, 0.90125f, 0.0f, 0.0f}));
+    db += database_group("CHLORINE", 0,
+                         compound(417.15f, 7.71f, 0.124f, 70.906f, 239.12f, 0.0f, 0.0f,
+                                  {63936.0f, 46.35f, -0.1623f, 0.0f, 0.0f},
+                                  {26.9f, 0.0338f, -3.9e-5f, 1.5e-8f, 0.0f, 0.0f, 0.0f, 0.0f}, 30.34f, 0.368f,
+                                  {573.0f, 1.8f, 0.3f}, {-6.35f, 1.1f, -0.95f, -2.9f},
+                                  {1.6e-4f, 0.6f, 0.0f, 0.0f}, {2.6e-7f, 0.73f, 0.0f, 0.0f}));
+    return db;
+}
+
+}  // namespace qmtest

@@ -1,0 +1,77 @@
+// Helpers of the tests: scratch directories, runs of the built program, block files.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace qmtest {
+
+namespace fs = std::filesystem;
+
+// A fresh directory under the system's temporary directory, removed with its contents.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const fs::path& path() const { return path_; }
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    fs::path path_;
+};
+
+std::string read_file(const fs::path& p);
+void write_file(const fs::path& p, const std::string& data);
+// Every regular file below dir, by path relative to it, with its contents.
+std::map<std::string, std::string> list_files(const fs::path& dir);
+
+struct RunResult {
+    int status = -1;      // exit status, or 128 + signal
+    std::string console;  // standard output
+};
+// Runs the built quelmora (or another program) in dir, without arguments or console input.
+// Extra shell commands (such as "ulimit -f 1") run before it in the same shell.
+RunResult run_program(const fs::path& dir, const std::string& prefix = "", const std::string& program = "");
+
+// Texts of the report with the date and time of its header blanked (columns 7-14 and 125-129
+// of the DATE record), so that runs of different days compare equal.
+std::string blank_report_date(const std::string& report);
+
+// A block of a keyword-block input file.
+struct Item {
+    char flag = 'V';  // "B": no value given
+    std::string text;
+    float value = 0.0f;
+};
+struct Block {
+    std::string keyword;
+    std::vector<std::vector<Item>> rows;  // every row has the same number of items
+};
+// The input file of the blocks in order; each block's look-ahead record names the next block's
+// keyword, the last block's names `after_last`. Values are written with a decimal point.
+std::string block_file(const std::vector<Block>& blocks, const std::string& after_last = "");
+
+// Common blocks.
+Block title_block(const std::string& title);
+Block species_block(const std::vector<std::pair<std::string, float>>& species);
+Block value_block(const std::string& keyword, float v);
+Block keyword_block(const std::string& keyword);
+
+// A typical input: a TITLE, a pollutant of the species, an output group of the temperatures.
+std::string typical_input(const std::string& title, const std::vector<std::pair<std::string, float>>& species,
+                          float mintemp, float maxtemp, float diftemp);
+
+// The run-name file: analysis name, a second record, the database path; CR LF line ends.
+std::string run_name_file(const std::string& runnam, const std::string& dbpath);
+
+// A small compound database of made-up but plausible records: WATER, NITROGEN, OXYGEN, HF,
+// AMMONIA, METHANE, PROPANE, CHLORINE.
+std::string test_database();
+// The 13 records of one compound.
+std::string database_group(const std::string& name, int iclass, const std::vector<float>& prop52);
+
+}  // namespace qmtest
