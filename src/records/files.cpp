@@ -100,6 +100,13 @@ void OutputFile::put(const char* data, std::size_t len) {
 }
 
 void OutputFile::put_record(const char* data, std::size_t len) {
+    if (fd_ >= 0 && len + 2 <= kBuffer - used_) {
+        std::memcpy(buf_ + used_, data, len);
+        buf_[used_ + len] = '\r';
+        buf_[used_ + len + 1] = '\n';
+        used_ += len + 2;
+        return;
+    }
     put(data, len);
     put("\r\n", 2);
 }
@@ -291,12 +298,13 @@ InputFile::Outcome InputFile::next_line(std::string_view& line) {
 // End of the process
 
 void end_process(int status) {
-    bool ok = true;
-    // Files first, the console last, so that every message stands before the end.
+    // Files first: a file that cannot be written out ends the run as a write error, with its
+    // message. The console last, so that every message stands before the end.
     for (int k = g_open_count - 1; k >= 0; --k) {
-        OutputFile* f = g_open[k];
-        if (!f->close_quietly()) ok = false;
+        if (k < g_open_count && !g_open[k]->is_console()) g_open[k]->close();
     }
+    bool ok = true;
+    while (g_open_count > 0) ok = g_open[g_open_count - 1]->close_quietly() && ok;
     if (!ok && status != 2) status = 2;
     std::_Exit(status);
 }

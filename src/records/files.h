@@ -33,6 +33,7 @@ public:
     void attach_console();
 
     bool is_open() const { return fd_ >= 0; }
+    bool is_console() const { return console_; }
     void put_record(const char* data, std::size_t len) override;
     // Characters written as they are, without a record end of their own.
     void put_raw(const char* data, std::size_t len);

@@ -62,13 +62,13 @@ struct Parser {
     constexpr char peek() const { return pos < end ? s[pos] : '\0'; }
     constexpr bool digit() const { return peek() >= '0' && peek() <= '9'; }
 
-    // number := digit { digit }
+    // number := digit { digit }   (no count, width or column beyond the 1024 of a record)
     constexpr int number() {
         if (!digit()) bad_format("number expected");
         int v = 0;
         while (digit()) {
             v = v * 10 + (s[pos++] - '0');
-            if (v > 30000) bad_format("number too large");
+            if (v > 1024) bad_format("number too large");
         }
         return v;
     }

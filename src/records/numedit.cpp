@@ -104,11 +104,41 @@ constexpr Tenfold make_tenfold() {
 
 constexpr Tenfold kTenfold = make_tenfold();
 
-// The count i of the G editing for R, from the table.
-inline int tenfold_count(float rf, int limit) {
-    int i = 0;
-    while (i <= limit && i < 40 && rf >= kTenfold.at[i]) ++i;
-    return i;
+// The form decisions of G editing for d decimals, turned into thresholds on |x| itself (each
+// decision is monotone in |x|): |x| < below_f takes the E form; i is the number of j < d with
+// |x| >= at_least[j]; |x| >= at_least[d] takes the E form.
+struct Switches {
+    float below_f;
+    float at_least[10];
+};
+
+// The smallest positive float for which the monotone test holds (infinity when none does).
+template <class Test>
+constexpr float smallest_float(Test holds) {
+    std::uint32_t lo = 0;
+    std::uint32_t hi = 0x7f800000u;
+    while (lo < hi) {
+        const std::uint32_t mid = lo + (hi - lo) / 2;
+        if (holds(std::bit_cast<float>(mid))) {
+            hi = mid;
+        } else {
+            lo = mid + 1;
+        }
+    }
+    return std::bit_cast<float>(lo);
+}
+
+template <int D>
+constexpr Switches make_switches() {
+    const double half = 0.5 * kInverseTen[D];
+    Switches s{};
+    s.below_f = smallest_float([half](float a) { return static_cast<double>(a) + half >= 0.1; });
+    for (int j = 0; j <= D; ++j) {
+        const float step = kTenfold.at[j];
+        s.at_least[j] =
+            smallest_float([half, step](float a) { return static_cast<float>(static_cast<double>(a) + half) >= step; });
+    }
+    return s;
 }
 
 // ----- the plain route ---------------------------------------------------------------------
@@ -206,14 +236,15 @@ constexpr double kDecade[] = {
     1e29,  1e30,  1e31,  1e32,  1e33,  1e34,  1e35,  1e36,  1e37,  1e38,  1e39};
 constexpr int kDecadeBase = 46;
 
-// ax * 10**s rounded to the nearest integer, halves to even, by one rounded double operation.
-// The scaled value stays below 2**24, so that operation errs by less than 2**-30; whenever the
-// value lies within 2**-24 of a half the rounding is left to the plain route (false).
+// ax * 10**s rounded to the nearest integer, halves to even, by rounded double operations.
+// The scaled value stays below 2**24, so they err by less than 2**-28; whenever the value lies
+// within 2**-24 of a half the rounding is left to the plain route (false).
 inline bool scaled_round(double ax, int s, std::uint32_t& n) {
     double y;
     if (s >= 0) {
-        if (s > 22) return false;
-        y = ax * kTen[s];
+        if (s > 44) return false;
+        // Beyond 10**22 the power is not exact: two rounded products err by less than 2**-28.
+        y = s <= 22 ? ax * kTen[s] : ax * kTen[22] * kTen[s - 22];
     } else {
         if (s < -22) return false;
         y = ax / kTen[-s];
@@ -226,76 +257,106 @@ inline bool scaled_round(double ax, int s, std::uint32_t& n) {
     return true;
 }
 
-// E form under 1P with d + 1 significant digits: false when the plain route must decide.
-inline bool fast_exponent_field(char* out, int w, int d, bool negative, float ax) {
-    const int sig = d + 1;
+// The decimal exponent e10 of ax (10**e10 <= ax < 10**(e10 + 1)) and ax rounded to sig
+// significant digits, n in [10**(sig-1), 10**sig): false when the plain route must decide.
+inline bool fast_significant(float ax, int sig, int& e10, std::uint32_t& n) {
     const std::uint32_t bits = std::bit_cast<std::uint32_t>(ax);
     const int biased = static_cast<int>(bits >> 23);
     if (biased == 0) return false;  // subnormal
-    const int e2 = biased - 127;
-    int e10 = (e2 * 78913) >> 18;  // floor(e2 * log10(2))
+    e10 = ((biased - 127) * 78913) >> 18;  // floor(e2 * log10(2)), never above the true value
     const double xd = static_cast<double>(ax);
-    if (e10 + 1 + kDecadeBase < static_cast<int>(sizeof kDecade / sizeof kDecade[0]) &&
-        xd >= kDecade[e10 + 1 + kDecadeBase]) {
-        ++e10;
-    }
-    std::uint32_t n = 0;
-    for (int attempt = 0;; ++attempt) {
-        if (attempt == 3 || !scaled_round(xd, sig - 1 - e10, n)) return false;
+    if (xd >= kDecade[e10 + 1 + kDecadeBase]) ++e10;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!scaled_round(xd, sig - 1 - e10, n)) return false;
         if (n >= kTenInt[sig]) {
             ++e10;  // rounds up to the next power of ten, or the exponent was one low
         } else if (n < kTenInt[sig - 1]) {
             --e10;
         } else {
-            break;
+            return true;
         }
     }
-    const int len = (negative ? 1 : 0) + sig + 1 + 4;
-    if (len > w) {
-        stars(out, w);
-        return true;
-    }
-    char* p = out;
-    std::memset(p, ' ', static_cast<std::size_t>(w - len));
-    p += w - len;
-    if (negative) *p++ = '-';
-    // digits: first, point, the other d
-    const std::uint32_t first = n / kTenInt[d];
-    *p++ = static_cast<char>('0' + first);
-    *p++ = '.';
-    put_digits(p + d, n - first * kTenInt[d], d);
-    p += d;
-    *p++ = 'E';
-    const int mag = e10 < 0 ? -e10 : e10;
-    *p++ = e10 < 0 ? '-' : '+';
-    std::memcpy(p, kPairs + 2 * mag, 2);
-    return true;
+    return false;
 }
 
-// F form with `decimals` decimals in `width` columns: false when the plain route must decide.
-inline bool fast_fixed_field(char* out, int width, int decimals, bool negative, float ax) {
-    std::uint32_t n = 0;
-    if (decimals > 9 || !scaled_round(static_cast<double>(ax), decimals, n)) return false;
-    const std::uint32_t whole = n / kTenInt[decimals];
-    const std::uint32_t frac = n - whole * kTenInt[decimals];
-    const int whole_digits = whole > 0 ? digit_count(whole) : 0;
-    int len = (negative ? 1 : 0) + whole_digits + 1 + decimals;
-    const bool lead_zero = whole == 0 && len < width;
-    if (lead_zero) ++len;
-    if (len > width) {
-        stars(out, width);
-        return true;
+// The eight decimal digits of n < 10**8 as byte values 0..9, the most significant digit in the
+// lowest byte (first in memory): two digit pairs per 32-bit lane, then one digit per byte.
+inline std::uint64_t eight_digits(std::uint32_t n) {
+    const std::uint64_t high = n / 10000;
+    std::uint64_t x = high | ((n - high * 10000) << 32);
+    std::uint64_t q = ((x * 10486) >> 20) & 0x0000007F0000007FULL;  // each lane / 100
+    x = q | ((x - q * 100) << 16);
+    q = ((x * 103) >> 10) & 0x000F000F000F000FULL;  // each 16-bit lane / 10
+    return q | ((x - q * 10) << 8);
+}
+
+constexpr std::uint64_t kAsciiZeros = 0x3030303030303030ULL;
+constexpr std::uint64_t kBlanks8 = 0x2020202020202020ULL;
+
+// Bytes 0..n-1 set, n = 0..7.
+inline std::uint64_t low_bytes(int n) { return (std::uint64_t{1} << (8 * n)) - 1; }
+
+inline void store8(char* p, std::uint64_t v) { std::memcpy(p, &v, 8); }
+inline void store4(char* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
+
+// Gw.d under 1P for the widths the files use (w = d + 7), w and d known when compiled. Column 0
+// takes the sign or a blank; the text follows in columns 1.., put together in registers and
+// stored with three writes that stay inside the field. Every case that double arithmetic
+// cannot settle goes to the plain route.
+template <int W, int D>
+void fast_g(char* out, float x) {
+    static_assert(D >= 4 && D <= 6 && W == D + 7, "the E and F forms always fit");
+    if (!std::isfinite(x)) return edit_special(out, W, x);
+    const float ax = std::fabs(x);
+    const bool negative = x < 0.0f;  // negative zero is written as zero
+    static constexpr Switches kSwitch = make_switches<D>();
+    if (ax < kSwitch.below_f || ax >= kSwitch.at_least[D]) {
+        // E form, d.ddddE+xx: D + 1 significant digits in columns 1..D+6.
+        int e10 = 0;
+        std::uint32_t n = 0;
+        if (ax != 0.0f && !fast_significant(ax, D + 1, e10, n)) return edit_real_reference(out, W, D, 1, x);
+        const std::uint64_t digits = (eight_digits(n) + kAsciiZeros) >> (8 * (7 - D));  // D + 1 digits
+        const int mag = e10 < 0 ? -e10 : e10;
+        out[0] = negative ? '-' : ' ';
+        store8(out + 1, (digits & 0xFF) | std::uint64_t{'.'} << 8 | (digits >> 8) << 16);
+        const std::uint32_t exponent = std::uint32_t{'E'} | static_cast<std::uint32_t>(e10 < 0 ? '-' : '+') << 8 |
+                                       static_cast<std::uint32_t>(static_cast<unsigned char>(kPairs[2 * mag])) << 16 |
+                                       static_cast<std::uint32_t>(static_cast<unsigned char>(kPairs[2 * mag + 1])) << 24;
+        store4(out + D + 3, exponent);
+        return;
     }
-    char* p = out;
-    std::memset(p, ' ', static_cast<std::size_t>(width - len));
-    p += width - len;
-    if (negative) *p++ = '-';
-    if (lead_zero) *p++ = '0';
-    put_digits(p + whole_digits, whole, whole_digits);
-    p += whole_digits;
-    *p++ = '.';
-    put_digits(p + decimals, frac, decimals);
-    return true;
+    // F form: D - i decimals, the text ending in column D+2, then 4 blanks. |x| lies between
+    // about 0.1 and 10**D, so |x| * 10**decimals is rounded exactly in integers: |x| is
+    // mantissa * 2**-k with 0 < k < 64.
+    int i = 0;
+    for (int j = 0; j < D; ++j) i += ax >= kSwitch.at_least[j] ? 1 : 0;
+    const int decimals = D - i;
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(ax);
+    const int k = 150 - static_cast<int>(bits >> 23);
+    if (k <= 0 || k >= 64) return edit_real_reference(out, W, D, 1, x);
+    const std::uint64_t scaled = static_cast<std::uint64_t>((bits & 0x7fffffu) | 0x800000u) * kTenInt[decimals];
+    const std::uint64_t below = scaled & ((std::uint64_t{1} << k) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (k - 1);
+    std::uint64_t q = scaled >> k;
+    q += (below > half || (below == half && (q & 1) != 0)) ? 1 : 0;  // halves to even
+    if (q >= kTenInt[D + 1]) return edit_real_reference(out, W, D, 1, x);
+    const auto n = static_cast<std::uint32_t>(q);
+    // The D + 1 digits of n, the point after the first `point` of them, leading zeros of the
+    // integer part blanked but for the one in front of the point.
+    const std::uint64_t raw = eight_digits(n) >> (8 * (7 - D));
+    const std::uint64_t digits = raw + (kAsciiZeros >> (8 * (7 - D)));
+    const int point = D + 1 - decimals;
+    std::uint64_t text = (digits & low_bytes(point)) | std::uint64_t{'.'} << (8 * point);
+    if (decimals > 0) text |= (digits >> (8 * point)) << (8 * (point + 1));
+    if constexpr (D + 2 < 8) text |= kBlanks8 << (8 * (D + 2));
+    const int zeros = __builtin_ctzll(raw) / 8;
+    const int blanks = zeros < point - 1 ? zeros : point - 1;
+    text = (text & ~low_bytes(blanks)) | (kBlanks8 & low_bytes(blanks));
+    if (negative && blanks > 0) text = (text & ~(std::uint64_t{0xFF} << (8 * (blanks - 1)))) |
+                                       std::uint64_t{'-'} << (8 * (blanks - 1));
+    out[0] = negative && blanks == 0 ? '-' : ' ';
+    store8(out + 1, text);
+    store4(out + D + 3, 0x20202020u);
 }
 
 }  // namespace
@@ -334,22 +395,22 @@ void edit_real_reference(char* out, int w, int d, int k, float x) {
     std::memset(out + width, ' ', 4);
 }
 
-void edit_real(char* out, int w, int d, int k, float x) {
-    if (!std::isfinite(x)) return edit_special(out, w, x);
-    const bool negative = x < 0.0f;
-    const float ax = std::fabs(x);
-    if (k != 1 || d > 8 || ax == 0.0f) return edit_real_reference(out, w, d, k, x);
-    const double r = static_cast<double>(ax) + half_unit(d);
-    if (r < 0.1 || static_cast<float>(r) >= kTenfold.at[d]) {
-        if (fast_exponent_field(out, w, d, negative, ax)) return;
-        return edit_real_reference(out, w, d, k, x);
+RealEditor real_editor(int w, int d, int k) {
+    if (k == 1) {
+        if (w == 11 && d == 4) return fast_g<11, 4>;
+        if (w == 12 && d == 5) return fast_g<12, 5>;
+        if (w == 13 && d == 6) return fast_g<13, 6>;
     }
-    const int width = w - 4;
-    const int decimals = d - tenfold_count(static_cast<float>(r), d);
-    if (width < 1 || decimals > width) return stars(out, w);
-    if (!fast_fixed_field(out, width, decimals, negative, ax)) return edit_real_reference(out, w, d, k, x);
-    if (out[0] == '*') return stars(out, w);
-    std::memset(out + width, ' ', 4);
+    return nullptr;
+}
+
+void edit_real(char* out, int w, int d, int k, float x) {
+    if (k == 1) {
+        if (w == 11 && d == 4) return fast_g<11, 4>(out, x);
+        if (w == 12 && d == 5) return fast_g<12, 5>(out, x);
+        if (w == 13 && d == 6) return fast_g<13, 6>(out, x);
+    }
+    edit_real_reference(out, w, d, k, x);
 }
 
 }  // namespace qm

@@ -9,13 +9,19 @@ namespace qm {
 // not fit. Writes exactly w characters.
 void edit_integer(char* out, int w, int m, std::int32_t v);
 
-// Gw.d under the scale factor k. Writes exactly w characters.
+// Gw.d under the scale factor k. Writes exactly w characters. G11.4, G12.5 and G13.6 under 1P
+// take a fast route that is checked against the plain one on every float.
 //   R = |x| + 0.5 * 10**(-d) in double precision; R < 0.1 takes the E form. Otherwise i counts
 //   how often R, rounded to single precision, can be divided by 10 (each quotient rounded to
 //   single precision) before it falls below 1: i > d takes the E form, else the F form with
 //   d - i decimals in w - 4 columns followed by 4 blanks. Rounding is to nearest on the exact
 //   binary value, halves to even. NaN and infinities are written as words.
 void edit_real(char* out, int w, int d, int k, float x);
+
+// The editor of Gw.d under scale factor k when the field has a fast route of its own (null
+// otherwise): edit(out, x) writes the w characters.
+using RealEditor = void (*)(char* out, float x);
+RealEditor real_editor(int w, int d, int k);
 
 // The same editing done the plain way, every rounding by std::to_chars. The fast route of
 // edit_real is held against it over every float.

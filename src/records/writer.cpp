@@ -1,5 +1,6 @@
 #include "records/writer.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -24,6 +25,89 @@ struct RecordBuffer {
     }
 };
 
+// A write statement replayed. Once a format has been walked for a list of numeric items, the
+// place of every literal and field is known; a later statement with the same format and as many
+// items of the same kinds puts them straight into their columns. The plan is made by the walk
+// itself, so the two cannot differ.
+struct Step {
+    enum class Kind : std::uint8_t { Literal, Integer, Real, Record };
+    Kind kind = Kind::Literal;
+    std::int16_t col = 0;    // 0-based column of the literal or field
+    std::int16_t w = 0;      // field width
+    std::int16_t d = 0;      // digits (I: at least m digits)
+    std::int16_t scale = 0;  // scale factor in force
+    std::uint16_t len = 0;   // literal length; record end of a Record step
+    std::uint16_t item = 0;  // index of the item
+    const char* text = nullptr;
+    RealEditor edit = nullptr;
+};
+
+struct Plan {
+    static constexpr int kMaxSteps = 96;
+    const char* format = nullptr;  // the text of the format: a format is made from a constant text
+    std::uint32_t items = 0;
+    std::uint64_t kinds = 0;  // one bit per item: 1 for a real
+    int count = 0;
+    bool complete = true;
+    Step steps[kMaxSteps];
+
+    void add(const Step& s) {
+        if (count == kMaxSteps) {
+            complete = false;
+            return;
+        }
+        steps[count++] = s;
+    }
+};
+
+// Plans by format, items and kinds: a small open-addressed table filled as formats are met.
+constexpr int kPlans = 128;
+Plan g_plans[kPlans];
+
+Plan* probe_plans(const Format& f, std::uint32_t items, std::uint64_t kinds, bool& found);
+
+// The item kinds as bits; false when a plan cannot serve the list (texts, or too many items).
+bool numeric_kinds(std::initializer_list<Item> items, std::uint64_t& kinds) {
+    if (items.size() > 64) return false;
+    kinds = 0;
+    int k = 0;
+    for (const Item& it : items) {
+        if (it.kind == Item::Kind::Text) return false;
+        if (it.kind == Item::Kind::Real) kinds |= std::uint64_t{1} << k;
+        ++k;
+    }
+    return true;
+}
+
+Plan* find_plan(const Format& f, std::uint32_t items, std::uint64_t kinds, bool& found) {
+    // Statements come in runs of the same format (the rows of a table): the last plan first.
+    static Plan* last = nullptr;
+    if (last != nullptr && last->format == f.text && last->items == items && last->kinds == kinds) {
+        found = true;
+        return last;
+    }
+    Plan* p = probe_plans(f, items, kinds, found);
+    if (found) last = p;
+    return p;
+}
+
+Plan* probe_plans(const Format& f, std::uint32_t items, std::uint64_t kinds, bool& found) {
+    std::size_t h = (reinterpret_cast<std::uintptr_t>(f.text) >> 3) ^ (items * 0x9E37u) ^ static_cast<std::size_t>(kinds);
+    for (int probe = 0; probe < 8; ++probe) {
+        Plan& p = g_plans[(h + static_cast<std::size_t>(probe)) % kPlans];
+        if (p.format == nullptr) {
+            found = false;
+            return &p;
+        }
+        if (p.format == f.text && p.items == items && p.kinds == kinds) {
+            found = true;
+            return &p;
+        }
+    }
+    found = false;
+    return nullptr;
+}
+
 [[noreturn]] void programming_error(const char* what, const Format& f) {
     char msg[1200];
     std::snprintf(msg, sizeof msg, " ERROR: write statement failed (%s) in format %s; run terminated", what, f.text);
@@ -33,7 +117,7 @@ struct RecordBuffer {
 class WriteStatement {
 public:
     WriteStatement(RecordSink* out, RecordBuffer& rec, const Format& f, std::initializer_list<Item> items)
-        : out_(out), rec_(rec), f_(f), item_(items.begin()), last_(items.end()) {}
+        : out_(out), rec_(rec), f_(f), first_(items.begin()), item_(items.begin()), last_(items.end()) {}
 
     bool items_left() const { return item_ != last_; }
     bool stopped() const { return false; }
@@ -42,10 +126,23 @@ public:
     void tab_right(int n) { pos_ += n; }
     [[noreturn]] void endless() { programming_error("items left but no data descriptor to take them", f_); }
 
-    void literal(const char* p, int n) { std::memcpy(field(n), p, static_cast<std::size_t>(n)); }
+    // Every literal, field and record end is also noted in the plan being made, if any.
+    void record_into(Plan* plan) { plan_ = plan; }
+
+    void literal(const char* p, int n) {
+        if (plan_ != nullptr) plan_->add({Step::Kind::Literal, static_cast<std::int16_t>(pos_), 0, 0, 0,
+                                          static_cast<std::uint16_t>(n), 0, p, nullptr});
+        std::memcpy(field(n), p, static_cast<std::size_t>(n));
+    }
 
     void data(const Node& n) {
         const Item& it = *item_++;
+        if (plan_ != nullptr && (n.op == Op::I || n.op == Op::G)) {
+            const bool real = n.op == Op::G;
+            plan_->add({real ? Step::Kind::Real : Step::Kind::Integer, static_cast<std::int16_t>(pos_), n.w, n.d,
+                        static_cast<std::int16_t>(scale_), 0, static_cast<std::uint16_t>(item_ - first_ - 1), nullptr,
+                        real ? real_editor(n.w, n.d, scale_) : nullptr});
+        }
         switch (n.op) {
             case Op::A: {
                 if (it.kind != Item::Kind::Text) programming_error("A needs a text item", f_);
@@ -75,6 +172,7 @@ public:
 
     void next_record() {
         if (out_ == nullptr) programming_error("an internal write has one record", f_);
+        if (plan_ != nullptr) plan_->add({Step::Kind::Record, 0, 0, 0, 0, static_cast<std::uint16_t>(rec_.end), 0});
         out_->put_record(rec_.col, static_cast<std::size_t>(rec_.end));
         rec_.reset();
         pos_ = 0;
@@ -88,18 +186,47 @@ private:
         if (pos_ < 0 || pos_ + n > kRecordLength) programming_error("record longer than 1024 columns", f_);
         char* p = rec_.col + pos_;
         pos_ += n;
-        if (pos_ > rec_.end) rec_.end = pos_;
+        if (n > 0 && pos_ > rec_.end) rec_.end = pos_;  // the record ends at its last written column
         return p;
     }
 
     RecordSink* out_;
     RecordBuffer& rec_;
     const Format& f_;
+    const Item* first_;
     const Item* item_;
     const Item* last_;
     int pos_ = 0;
     int scale_ = 0;
+    Plan* plan_ = nullptr;
 };
+
+void replay(RecordSink& out, RecordBuffer& rec, const Plan& plan, const Item* items) {
+    for (int s = 0; s < plan.count; ++s) {
+        const Step& st = plan.steps[s];
+        char* at = rec.col + st.col;
+        switch (st.kind) {
+            case Step::Kind::Literal:
+                std::memcpy(at, st.text, st.len);
+                break;
+            case Step::Kind::Integer:
+                edit_integer(at, st.w, st.d, items[st.item].i);
+                break;
+            case Step::Kind::Real:
+                if (st.edit != nullptr) {
+                    st.edit(at, items[st.item].r);
+                } else {
+                    edit_real(at, st.w, st.d, st.scale, items[st.item].r);
+                }
+                break;
+            case Step::Kind::Record:
+                rec.end = st.len;
+                out.put_record(rec.col, st.len);
+                rec.reset();
+                break;
+        }
+    }
+}
 
 RecordBuffer& shared_record() {
     static RecordBuffer rec;
@@ -109,9 +236,25 @@ RecordBuffer& shared_record() {
 }  // namespace
 
 void write(RecordSink& out, const Format& f, std::initializer_list<Item> items) {
-    WriteStatement st(&out, shared_record(), f, items);
+    RecordBuffer& rec = shared_record();
+    std::uint64_t kinds = 0;
+    Plan* plan = nullptr;
+    if (numeric_kinds(items, kinds)) {
+        bool found = false;
+        plan = find_plan(f, static_cast<std::uint32_t>(items.size()), kinds, found);
+        if (found) return replay(out, rec, *plan, items.begin());
+    }
+    WriteStatement st(&out, rec, f, items);
+    Plan draft;
+    if (plan != nullptr) st.record_into(&draft);
     walk(f, st);
     st.finish();
+    if (plan != nullptr && draft.complete) {
+        draft.format = f.text;
+        draft.items = static_cast<std::uint32_t>(items.size());
+        draft.kinds = kinds;
+        *plan = draft;
+    }
 }
 
 void write_list(RecordSink& out, std::initializer_list<Item> items) {
