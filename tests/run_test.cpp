@@ -4,7 +4,6 @@
 // Each run starts in a fresh directory; console, exit status and files are compared byte for
 // byte.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -84,34 +83,47 @@ bool is_root() { return geteuid() == 0; }
 // ---------------------------------------------------------------------------------------------
 // Write failures
 
+// Runs the program in dir under a file-size limit of `blocks` blocks of 512 bytes, set by the
+// shell commands `setup` ending in "ulimit -f". The limit holds for every file the process
+// writes, standard output included when that is a file; so the console goes through a pipe,
+// which the limit does not touch, and the program's exit status is passed on.
+RunResult run_limited(const fs::path& dir, const std::string& setup) {
+    const fs::path script = dir.parent_path() / "limited.sh";
+    const fs::path status = dir.parent_path() / "limited.status";
+    write_file(script, "#!/bin/sh\n"
+                       "{ sh -c \"" + setup + "; exec '" + std::string(QM_BINARY) + "' </dev/null\" 2>&1; echo $? >'" +
+                           status.string() + "'; } | cat\n"
+                       "exit $(cat '" + status.string() + "')\n");
+    fs::permissions(script, fs::perms::owner_all);
+    RunResult r = run_program(dir, "", script.string());
+    fs::remove(script);
+    fs::remove(status);
+    return r;
+}
+
 // A file-size limit below the size of the report: the report cannot be written out. The run
 // ends in the writer with exit status 2 and a message naming the file; what fitted stays, and
-// nothing after the report (error file, link files) is created.
+// nothing after the report (error file, link files) is created. The limit's signal (SIGXFSZ)
+// must not end the process before the writer sees the failure.
 class ReportSizeLimit : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ReportSizeLimit, EndsInTheWriter) {
     const Reference ref = reference_run(small_input());
     ASSERT_EQ(ref.status, 0);
     const std::string full_report = blank_report_date(ref.files.at("RUN1.QMR"));
-    ASSERT_GT(full_report.size(), 2048u);  // more than 2 blocks of the limit below
+    ASSERT_GT(full_report.size(), 1024u);  // more than the 2 blocks of the limit
 
     TempDir tmp;
     const fs::path run = tmp / "run";
     analysis(run, small_input());
     const auto before = list_files(run);
-    const RunResult r = run_program(run, GetParam());
-    if (r.status == 128 + SIGXFSZ) {
-        GTEST_SKIP() << "fault: under a file-size limit the program is killed by SIGXFSZ (exit status "
-                     << r.status << ", no message) instead of ending in the writer's failure path with "
-                     << "status 2; SIGXFSZ is not ignored, so the write never returns EFBIG";
-    }
+    const RunResult r = run_limited(run, GetParam());
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.console, banner() + " ERROR: write error on RUN1.QMR (File too large); run terminated\r\n");
     const auto files = created(run, before);
     ASSERT_EQ(names(files), std::vector<std::string>{"RUN1.QMR"});
     const std::string part = blank_report_date(files.at("RUN1.QMR"));
-    EXPECT_GT(part.size(), 0u);
-    EXPECT_LT(part.size(), full_report.size());
+    EXPECT_EQ(part.size(), 1024u);
     EXPECT_EQ(part, full_report.substr(0, part.size()));
 }
 
@@ -388,24 +400,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Code 102 ends the run with the report still connected; the report is closed as the process
 // ends, and a failure there is a write failure like any other: exit status 2 and the writer's
-// message naming the report.
+// message naming the report, after the error exit line.
 TEST(WriteFailureAtProcessEnd, ReportClosedAfterCode102) {
     TempDir tmp;
     const fs::path run = tmp / "run";
     analysis(run, reversed_input());
     fs::create_directory(run / "RUN1.QME");
     const auto before = list_files(run);
-    const RunResult r = run_program(run, "trap '' XFSZ; ulimit -f 2");
-    const std::string e102 = " ERROR: RUN1    .QME error file cannot be opened; error number IOSTAT =  17\r\n";
-    ASSERT_EQ(r.console.substr(0, banner().size() + e102.size()), banner() + e102);
-    if (r.console.find("write error on RUN1.QMR") == std::string::npos) {
-        GTEST_SKIP() << "fault: a report that cannot be written out when the process ends after code 102 turns "
-                     << "the exit status into " << r.status << " without the writer's message naming RUN1.QMR";
-    }
+    // 512 bytes: less than the header and the input echo.
+    const RunResult r = run_limited(run, "ulimit -f 1");
     EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.console, banner() + " ERROR: RUN1    .QME error file cannot be opened; error number IOSTAT =  17\r\n" +
+                             kErrorExit + " ERROR: write error on RUN1.QMR (File too large); run terminated\r\n");
     const auto files = created(run, before);
     ASSERT_EQ(names(files), std::vector<std::string>{"RUN1.QMR"});
-    EXPECT_LT(files.at("RUN1.QMR").size(), 2048u + 1u);
+    const Reference ref = reference_run(reversed_input());
+    EXPECT_EQ(blank_report_date(files.at("RUN1.QMR")), blank_report_date(ref.files.at("RUN1.QMR")).substr(0, 512));
 }
 
 // ---------------------------------------------------------------------------------------------
