@@ -372,7 +372,6 @@ TEST(WriterPosition, WaterpolRecord) {
 TEST(WriterPosition, EmptyTextAfterTabWritesNothing) {
     static constexpr Format kF = fmt("'AB',T10,A");
     const std::string got = records(kF, {""});
-    if (got != "AB\r\n") GTEST_SKIP() << "fault: an empty A item after T10 gave [" << got << "]";
     EXPECT_EQ(got, "AB\r\n");
 }
 
@@ -497,10 +496,6 @@ TEST(WriterRecords, FormatsAtOneAddress) {
     const std::string narrow = write_copy(kNarrow, 1, 2.0f);
     const std::string wide = write_copy(kWide, 1, 2.0f);
     const std::string narrow_again = write_copy(kNarrow, 3, 4.0f);
-    if (wide != "    1#  2.0000    \r\n" || narrow_again != "  3  4.000    \r\n") {
-        GTEST_SKIP() << "fault: a format at the address of an earlier one is written as the earlier one: got ["
-                     << wide << "] and [" << narrow_again << "]";
-    }
     EXPECT_EQ(narrow, "  1  2.000    \r\n");
     EXPECT_EQ(wide, "    1#  2.0000    \r\n");
     EXPECT_EQ(narrow_again, "  3  4.000    \r\n");
