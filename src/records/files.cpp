@@ -297,6 +297,19 @@ InputFile::Outcome InputFile::next_line(std::string_view& line) {
 // ---------------------------------------------------------------------------------------------
 // End of the process
 
+namespace {
+RunEndHook g_run_end_hook = nullptr;
+bool g_failing = false;  // a failure is being reported
+
+[[noreturn]] void leave(int status) {
+    g_failing = false;
+    if (g_run_end_hook != nullptr) g_run_end_hook(status);
+    std::_Exit(status);
+}
+}  // namespace
+
+void set_run_end_hook(RunEndHook hook) { g_run_end_hook = hook; }
+
 void end_process(int status) {
     // Files first: a file that cannot be written out ends the run as a write error, with its
     // message. The console last, so that every message stands before the end.
@@ -306,19 +319,18 @@ void end_process(int status) {
     bool ok = true;
     while (g_open_count > 0) ok = g_open[g_open_count - 1]->close_quietly() && ok;
     if (!ok && status != 2) status = 2;
-    std::_Exit(status);
+    leave(status);
 }
 
 void fail_run(std::string_view message) {
-    static bool failing = false;
-    if (failing) std::_Exit(2);  // a failure while reporting a failure
-    failing = true;
+    if (g_failing) leave(2);  // a failure while reporting a failure
+    g_failing = true;
     // Everything written so far goes out first, the console's earlier lines included.
     while (g_open_count > 0) g_open[g_open_count - 1]->close_quietly();
     int err = 0;
     write_all(1, message.data(), message.size(), err);
     write_all(1, "\r\n", 2, err);
-    std::_Exit(2);
+    leave(2);
 }
 
 }  // namespace qm

@@ -110,6 +110,13 @@ private:
 // while flushing turns the exit status into 2.
 [[noreturn]] void end_process(int status);
 
+// Where a run ends instead of the end of the process, for harnesses that run the program many
+// times in one process (the fuzzers): the hook is called with the exit status after every file
+// has been closed, and must not return (it throws or jumps back to the harness). Null: the
+// process ends.
+using RunEndHook = void (*)(int status);
+void set_run_end_hook(RunEndHook hook);
+
 // The writer's and the reader's own failure: a console message, then the process ends with
 // status 2 (files written so far stay as they are).
 [[noreturn]] void fail_run(std::string_view message);

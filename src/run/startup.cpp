@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "input/block.h"
 #include "records/reader.h"
 #include "records/writer.h"
 #include "run/errors.h"
@@ -28,11 +29,17 @@ void start_values() {
         for (int j = 1; j <= NPROP; ++j) PROP[i][j] = 0.0f;
         XMOLE[i] = 0.0f;
     }
+    NSPEC = 0;
+    for (int k = 1; k <= MAXSPC; ++k) {
+        SPNAME[k].clear();
+        SPFRAC[k] = 0.0f;
+    }
     MINTEMP = -273.0f;
     MAXTEMP = 300.0f;
     DIFTEMP = 20.0f;
     VERSN.assign("2.7");
     TITLE.clear();
+    clear_block();
 }
 
 }  // namespace
