@@ -310,6 +310,12 @@ bool g_failing = false;  // a failure is being reported
 
 void set_run_end_hook(RunEndHook hook) { g_run_end_hook = hook; }
 
+namespace {
+char g_last_failure[512] = "";
+}  // namespace
+
+const char* last_failure_message() { return g_last_failure; }
+
 void end_process(int status) {
     // Files first: a file that cannot be written out ends the run as a write error, with its
     // message. The console last, so that every message stands before the end.
@@ -327,6 +333,12 @@ void fail_run(std::string_view message) {
     g_failing = true;
     // Everything written so far goes out first, the console's earlier lines included.
     while (g_open_count > 0) g_open[g_open_count - 1]->close_quietly();
+    if (g_run_end_hook != nullptr) {
+        const std::size_t n = message.size() < sizeof g_last_failure - 1 ? message.size() : sizeof g_last_failure - 1;
+        std::memcpy(g_last_failure, message.data(), n);
+        g_last_failure[n] = '\0';
+        leave(2);
+    }
     int err = 0;
     write_all(1, message.data(), message.size(), err);
     write_all(1, "\r\n", 2, err);

@@ -114,8 +114,11 @@ private:
 // times in one process (the fuzzers): the hook is called with the exit status after every file
 // has been closed, and must not return (it throws or jumps back to the harness). Null: the
 // process ends.
+// With a hook set, the reader's and the writer's failure messages are kept for
+// last_failure_message() instead of going to the console.
 using RunEndHook = void (*)(int status);
 void set_run_end_hook(RunEndHook hook);
+const char* last_failure_message();
 
 // The writer's and the reader's own failure: a console message, then the process ends with
 // status 2 (files written so far stay as they are).

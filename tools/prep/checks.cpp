@@ -1,0 +1,218 @@
+#include "checks.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "records/files.h"
+#include "records/reader.h"
+
+namespace qmprep {
+
+namespace {
+
+std::string fold(std::string_view s) {
+    std::string u(s);
+    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return u;
+}
+
+std::size_t edit_distance(const std::string& a, const std::string& b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diag = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t up = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diag = up;
+        }
+    }
+    return row[b.size()];
+}
+
+// Whether the 12 lines after `at` read as a class record and the 11 value records of a group.
+bool group_follows(const std::vector<std::string>& lines, std::size_t at) {
+    if (at + 12 >= lines.size()) return false;
+    auto field = [](const std::string& line, std::size_t from, std::size_t width) {
+        std::string f = from < line.size() ? line.substr(from, width) : std::string();
+        f.resize(width, ' ');
+        return f;
+    };
+    std::int32_t iclass = 0;
+    if (!qm::read_integer_field(field(lines[at + 1], 0, 2), iclass)) return false;
+    for (std::size_t r = 0; r < 11; ++r) {
+        const std::size_t values = r < 10 ? 5 : 2;
+        for (std::size_t k = 0; k < values; ++k) {
+            float v = 0.0f;
+            if (!qm::read_real_field(field(lines[at + 2 + r], 13 * k, 13), 5, v)) return false;
+        }
+    }
+    return true;
+}
+
+bool countable(float q) { return std::isfinite(q) && std::fabs(q) < 2147483648.0f; }
+
+std::string percent_text(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", static_cast<double>(v));
+    return buf;
+}
+
+}  // namespace
+
+DatabaseNames read_database_names(const std::string& path) {
+    DatabaseNames db;
+    db.path = path;
+    qm::InputFile in;
+    const int err = in.open(path.c_str(), path);
+    if (err != 0) {
+        db.error = std::strerror(err);
+        return db;
+    }
+    std::vector<std::string> lines;
+    std::string_view line;
+    for (;;) {
+        const qm::InputFile::Outcome o = in.next_line(line);
+        if (o == qm::InputFile::kEnd) break;
+        if (o == qm::InputFile::kError) {
+            db.error = in.error_text();
+            return db;
+        }
+        lines.emplace_back(line);
+    }
+    for (std::size_t k = 0; k < lines.size();) {
+        std::string name = lines[k].substr(0, 12);
+        while (!name.empty() && name.back() == ' ') name.pop_back();
+        if (!name.empty() && group_follows(lines, k)) {
+            db.names.push_back(name);
+            k += 13;
+        } else {
+            ++k;
+        }
+    }
+    return db;
+}
+
+std::vector<std::string> closest_names(const std::string& name, const std::vector<std::string>& names) {
+    std::vector<std::pair<std::size_t, std::string>> scored;
+    const std::string folded = fold(name);
+    for (const std::string& n : names) {
+        const std::size_t d = fold(n) == folded ? 0 : 1 + edit_distance(folded, fold(n));
+        scored.emplace_back(d, n);
+    }
+    std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> out;
+    for (const auto& [d, n] : scored) {
+        if (out.size() == 3 || d > 1 + std::max<std::size_t>(2, name.size() / 2)) break;
+        if (std::find(out.begin(), out.end(), n) == out.end()) out.push_back(n);
+    }
+    return out;
+}
+
+void check_analysis(Readable& r, const DatabaseNames* db) {
+    // What QUELMORA takes: the species of the last pollutant group, the last value of each
+    // output setting, the defaults of start-up otherwise.
+    const Block* pollutant = nullptr;
+    std::vector<const SpeciesRow*> species;
+    float mintemp = -273.0f, maxtemp = 300.0f, diftemp = 20.0f;
+    const Block* min_at = nullptr;
+    const Block* max_at = nullptr;
+    const Block* dif_at = nullptr;
+    for (const Block& b : r.blocks) {
+        if (b.keyword == "POLLUTAN") {
+            if (pollutant != nullptr) {
+                r.diagnostics.push_back({b.line, 1, true,
+                                         "a second POLLUTAN group: its species replace those of line " +
+                                             std::to_string(pollutant->line)});
+            }
+            pollutant = &b;
+            species.clear();
+        } else if (b.keyword == "SPECIES") {
+            for (const SpeciesRow& row : b.species) species.push_back(&row);
+        } else if (b.keyword == "MINTEMP") {
+            mintemp = b.value;
+            min_at = &b;
+        } else if (b.keyword == "MAXTEMP") {
+            maxtemp = b.value;
+            max_at = &b;
+        } else if (b.keyword == "DIFTEMP") {
+            diftemp = b.value;
+            dif_at = &b;
+        }
+    }
+
+    if (pollutant == nullptr) {
+        r.diagnostics.push_back({0, 0, false, "no POLLUTAN group: the pollutant has no species"});
+    } else {
+        // The sum of the positive fractions, in single precision as QUELMORA forms it.
+        float total = 0.0f;
+        for (const SpeciesRow* s : species) {
+            const float f = s->percent / 100.0f;
+            if (f > 0.0f) total = total + f;
+        }
+        if (total < 0.999f || total > 1.001f) {
+            r.diagnostics.push_back({pollutant->line, 1, false,
+                                     "the positive species fractions add up to " + percent_text(total * 100.0f) +
+                                         " %, not 100 % (QUELMORA accepts 99.9 to 100.1)"});
+        }
+        for (std::size_t i = 0; i < species.size(); ++i) {
+            for (std::size_t j = 0; j < i; ++j) {
+                if (species[i]->name == species[j]->name) {
+                    r.diagnostics.push_back({species[i]->line, species[i]->col, true,
+                                             "species " + species[i]->name + " is given twice (also on line " +
+                                                 std::to_string(species[j]->line) + "); both entries are kept"});
+                    break;
+                }
+            }
+        }
+    }
+
+    const Block* later = max_at != nullptr && (min_at == nullptr || max_at->line > min_at->line) ? max_at : min_at;
+    if (mintemp > maxtemp) {
+        r.diagnostics.push_back({later != nullptr ? later->line : 0, later != nullptr ? later->value_col : 0, false,
+                                 "MINTEMP " + percent_text(mintemp) + " lies above MAXTEMP " + percent_text(maxtemp)});
+    }
+    const int dif_line = dif_at != nullptr ? dif_at->line : 0;
+    const int dif_col = dif_at != nullptr ? dif_at->value_col : 0;
+    if (diftemp == 0.0f) {
+        r.diagnostics.push_back({dif_line, dif_col, false, "DIFTEMP must not be zero"});
+    } else if (!countable(273.15f / diftemp) || !countable(mintemp / diftemp) || !countable(maxtemp / diftemp) ||
+               !countable((maxtemp - mintemp) / diftemp)) {
+        r.diagnostics.push_back({dif_line, dif_col, false, "DIFTEMP is too small for the temperature range"});
+    }
+
+    for (const SpeciesRow* s : species) {
+        if (std::any_of(s->name.begin(), s->name.end(), [](char c) { return std::islower(static_cast<unsigned char>(c)); })) {
+            r.diagnostics.push_back({s->line, s->col, true,
+                                     "names are case-sensitive: '" + s->name + "' is not '" + fold(s->name) + "'"});
+        }
+    }
+    if (db == nullptr) return;
+    if (!db->error.empty()) {
+        r.diagnostics.push_back({0, 0, false, "the database " + db->path + " cannot be read: " + db->error});
+        return;
+    }
+    auto holds = [db](const std::string& n) { return std::find(db->names.begin(), db->names.end(), n) != db->names.end(); };
+    for (const SpeciesRow* s : species) {
+        if (s->name == "DRY_AIR" || holds(s->name)) continue;
+        std::string text = "species " + s->name + " is not in the database " + db->path;
+        const std::vector<std::string> near = closest_names(s->name, db->names);
+        if (!near.empty()) {
+            text += "; closest names it holds: ";
+            for (std::size_t k = 0; k < near.size(); ++k) text += (k > 0 ? ", " : "") + near[k];
+        }
+        r.diagnostics.push_back({s->line, s->col, false, text});
+    }
+    for (const char* special : {"WATER", "NITROGEN", "OXYGEN", "HF"}) {
+        if (!holds(special)) {
+            r.diagnostics.push_back({0, 0, false,
+                                     "the database " + db->path + " lacks " + special + ", which every run needs"});
+        }
+    }
+}
+
+}  // namespace qmprep

@@ -1,0 +1,236 @@
+#include "readable.h"
+
+#include <cctype>
+
+#include "records/reader.h"
+
+namespace qmprep {
+
+namespace {
+
+constexpr std::size_t kTitleLength = 50;
+constexpr std::size_t kNameLength = 12;
+constexpr std::size_t kMaxSpecies = 10;
+
+bool is_block_keyword(std::string_view w) {
+    return w == "TITLE" || w == "POLLUTAN" || w == "OUTPUT" || w == "ENDLEV" || w == "LAST" || w == "PROJECT";
+}
+bool is_output_keyword(std::string_view w) { return w == "MINTEMP" || w == "MAXTEMP" || w == "DIFTEMP"; }
+
+std::string upper(std::string_view s) {
+    std::string u(s);
+    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return u;
+}
+
+// Positions are 0-based inside the parser and 1-based in diagnostics.
+struct Token {
+    std::string_view text;
+    int col = 0;
+};
+
+Token trim(std::string_view line, int from, int to) {
+    while (from < to && line[static_cast<std::size_t>(from)] == ' ') ++from;
+    while (to > from && line[static_cast<std::size_t>(to - 1)] == ' ') --to;
+    return {line.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)), from};
+}
+
+class Parser {
+public:
+    Readable run(std::string_view text) {
+        std::vector<std::string_view> lines;
+        for (std::size_t at = 0; at < text.size();) {
+            std::size_t nl = text.find('\n', at);
+            if (nl == std::string_view::npos) nl = text.size();
+            std::string_view line = text.substr(at, nl - at);
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            lines.push_back(line);
+            at = nl + 1;
+        }
+        std::size_t k = 0;
+        for (; k < lines.size() && !ended_; ++k) {
+            line_no_ = static_cast<int>(k) + 1;
+            take(lines[k]);
+        }
+        // Lines after LAST or PROJECT are never read by QUELMORA.
+        for (; k < lines.size(); ++k) {
+            const Token t = trim(lines[k], 0, static_cast<int>(lines[k].size()));
+            if (!t.text.empty() && t.text[0] != '*') {
+                out_.diagnostics.push_back(
+                    {static_cast<int>(k) + 1, t.col + 1, false, "text after the end of the input (LAST or PROJECT)"});
+                break;
+            }
+        }
+        if (!ended_) out_.blocks.push_back(Block{"LAST", {}, {}, 0.0f, line_no_, 0});
+        return std::move(out_);
+    }
+
+private:
+    enum class Group { None, Pollutant, Output };
+
+    void error(int col, std::string text) { out_.diagnostics.push_back({line_no_, col + 1, false, std::move(text)}); }
+    void warning(int col, std::string text) { out_.diagnostics.push_back({line_no_, col + 1, true, std::move(text)}); }
+
+    void take(std::string_view line) {
+        for (std::size_t k = 0; k < line.size(); ++k) {
+            const unsigned char c = static_cast<unsigned char>(line[k]);
+            if (c == '\t') {
+                error(static_cast<int>(k), "a tab: use blanks");
+                return;
+            }
+            if (c < 32 || c == 127) {
+                error(static_cast<int>(k), "a control character");
+                return;
+            }
+        }
+        const Token first = trim(line, 0, static_cast<int>(line.size()));
+        if (first.text.empty() || first.text[0] == '*') return;
+        // A title keeps every character of its line.
+        if (first.col == 0 && (line.substr(0, 6) == "TITLE " || line == "TITLE")) return title(line);
+        std::string_view body = line;
+        const std::size_t star = body.find('*');
+        if (star != std::string_view::npos) body = body.substr(0, star);
+        const std::size_t eq = body.find('=');
+        if (eq != std::string_view::npos) return assignment(body, static_cast<int>(eq));
+        block_keyword(body);
+    }
+
+    void title(std::string_view line) {
+        std::string_view t = line.size() > 6 ? line.substr(6) : std::string_view();
+        while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+        if (t.size() > kTitleLength) {
+            warning(6 + static_cast<int>(kTitleLength), "the title is cut to its first 50 characters");
+            t = t.substr(0, kTitleLength);
+        }
+        group_ = Group::None;
+        species_block_ = -1;
+        out_.blocks.push_back(Block{"TITLE", std::string(t), {}, 0.0f, line_no_, 6});
+    }
+
+    void block_keyword(std::string_view body) {
+        const Token word = trim(body, 0, static_cast<int>(body.size()));
+        std::size_t blank = word.text.find(' ');
+        const Token kw{word.text.substr(0, blank), word.col};
+        if (!is_block_keyword(kw.text)) {
+            if (is_block_keyword(upper(kw.text))) {
+                return error(kw.col, "unknown keyword '" + std::string(kw.text) + "': keywords are upper case (" +
+                                         upper(kw.text) + ")");
+            }
+            if (kw.text == "SPECIES" || is_output_keyword(kw.text)) {
+                return error(kw.col, std::string(kw.text) + " needs '=' and a value");
+            }
+            return error(kw.col, "unknown keyword '" + std::string(kw.text) + "'");
+        }
+        if (kw.col != 0) return error(kw.col, "the block keyword " + std::string(kw.text) + " must stand in column 1");
+        if (blank != std::string_view::npos) {
+            const Token rest = trim(body, kw.col + static_cast<int>(blank), static_cast<int>(body.size()));
+            if (!rest.text.empty()) return error(rest.col, "unexpected text after " + std::string(kw.text));
+        }
+        species_block_ = -1;
+        if (kw.text == "ENDLEV") {
+            if (group_ == Group::None) return error(kw.col, "ENDLEV without a POLLUTAN or OUTPUT group to end");
+            group_ = Group::None;
+        } else if (kw.text == "POLLUTAN") {
+            group_ = Group::Pollutant;
+            species_ = 0;
+        } else if (kw.text == "OUTPUT") {
+            group_ = Group::Output;
+        } else {  // LAST, PROJECT
+            ended_ = true;
+        }
+        out_.blocks.push_back(Block{std::string(kw.text), {}, {}, 0.0f, line_no_, 0});
+    }
+
+    bool number(const Token& t, float& v) {
+        if (t.text.empty()) {
+            error(t.col, "a number is missing");
+            return false;
+        }
+        if (!qm::read_real_field(t.text, 0, v)) {
+            error(t.col, "'" + std::string(t.text) + "' is not a number");
+            return false;
+        }
+        return true;
+    }
+
+    void assignment(std::string_view body, int eq) {
+        const Token kw = trim(body, 0, eq);
+        const Token value = trim(body, eq + 1, static_cast<int>(body.size()));
+        if (kw.text.empty()) return error(eq, "a keyword is missing before '='");
+        if (kw.text == "SPECIES") return species(kw, value);
+        if (is_output_keyword(kw.text)) return output_value(kw, value);
+        const std::string up = upper(kw.text);
+        if (up == "SPECIES" || is_output_keyword(up)) {
+            return error(kw.col, "unknown keyword '" + std::string(kw.text) + "': keywords are upper case (" + up + ")");
+        }
+        if (is_block_keyword(kw.text)) return error(kw.col, "the block keyword " + std::string(kw.text) + " takes no value");
+        error(kw.col, "unknown keyword '" + std::string(kw.text) + "'");
+    }
+
+    void species(const Token& kw, const Token& value) {
+        if (group_ != Group::Pollutant) return error(kw.col, "SPECIES out of place: it belongs in a POLLUTAN group");
+        const std::size_t comma = value.text.find(',');
+        if (comma == std::string_view::npos) return error(value.col, "SPECIES needs a name, a comma and a mole percentage");
+        const Token name = trim(value.text, 0, static_cast<int>(comma));
+        const Token pct = trim(value.text, static_cast<int>(comma) + 1, static_cast<int>(value.text.size()));
+        const Token name_at{name.text, value.col + name.col};
+        const Token pct_at{pct.text, value.col + pct.col};
+        if (name.text.empty()) return error(name_at.col, "the species name is missing");
+        if (name.text.size() > kNameLength) {
+            return error(name_at.col, "the species name '" + std::string(name.text) + "' is longer than 12 characters");
+        }
+        if (name.text.find(' ') != std::string_view::npos) {
+            return error(name_at.col, "the species name '" + std::string(name.text) + "' holds a blank");
+        }
+        if (pct_at.text.find(',') != std::string_view::npos) {
+            return error(pct_at.col + static_cast<int>(pct_at.text.find(',')), "SPECIES takes one name and one percentage");
+        }
+        float v = 0.0f;
+        if (!number(pct_at, v)) return;
+        if (++species_ > kMaxSpecies) return error(kw.col, "more than 10 species in the pollutant");
+        if (species_block_ < 0) {
+            out_.blocks.push_back(Block{"SPECIES", {}, {}, 0.0f, line_no_, 0});
+            species_block_ = static_cast<int>(out_.blocks.size()) - 1;
+        }
+        out_.blocks[static_cast<std::size_t>(species_block_)].species.push_back(
+            {std::string(name.text), v, line_no_, name_at.col + 1, pct_at.col + 1});
+    }
+
+    void output_value(const Token& kw, const Token& value) {
+        if (group_ != Group::Output) {
+            return error(kw.col, std::string(kw.text) + " out of place: it belongs in an OUTPUT group");
+        }
+        species_block_ = -1;
+        float v = 0.0f;
+        if (!number(value, v)) return;
+        out_.blocks.push_back(Block{std::string(kw.text), {}, {}, v, line_no_, value.col + 1});
+    }
+
+    Readable out_;
+    int line_no_ = 0;
+    Group group_ = Group::None;
+    std::size_t species_ = 0;
+    int species_block_ = -1;  // the SPECIES block that the next SPECIES line joins
+    bool ended_ = false;
+};
+
+}  // namespace
+
+bool Readable::has_errors() const {
+    for (const Diagnostic& d : diagnostics) {
+        if (!d.warning) return true;
+    }
+    return false;
+}
+
+Readable parse_readable(std::string_view text) { return Parser().run(text); }
+
+std::string format_diagnostic(const std::string& file, const Diagnostic& d) {
+    std::string s = file;
+    if (d.line > 0) s += ":" + std::to_string(d.line);
+    if (d.line > 0 && d.col > 0) s += ":" + std::to_string(d.col);
+    s += d.warning ? ": warning: " : ": error: ";
+    return s + d.text;
+}
+
+}  // namespace qmprep
