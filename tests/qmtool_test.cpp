@@ -1,0 +1,213 @@
+// qmtool, the companion command: its options and exit statuses, `dbcheck` on the shipped
+// database and on a table of small broken ones (each fault found, exit status 1, the finding's
+// line), and `compounds`.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "support.h"
+
+namespace {
+
+using namespace qmtest;
+
+const fs::path kShipped = fs::path(QM_DATA) / "QUELMORA.QMD";
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs qmtool with the arguments (each quoted) in a scratch directory.
+Result qmtool(const std::vector<std::string>& args) {
+    TempDir tmp;
+    std::string cmd = "'" + std::string(QM_QMTOOL) + "'";
+    for (const std::string& a : args) cmd += " '" + a + "'";
+    cmd += " </dev/null >'" + (tmp / "out").string() + "' 2>'" + (tmp / "err").string() + "'";
+    const int rc = std::system(cmd.c_str());
+    Result r;
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    r.out = read_file(tmp / "out");
+    r.err = read_file(tmp / "err");
+    return r;
+}
+
+// The records of the shipped file, without line ends.
+std::vector<std::string> shipped_lines() {
+    const std::string text = read_file(kShipped);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find("\r\n", at);
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
+}
+
+// The 13 records of one shipped compound.
+std::vector<std::string> group(const std::string& name) {
+    const auto lines = shipped_lines();
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i] == (name + std::string(12, ' ')).substr(0, 12))
+            return std::vector<std::string>(lines.begin() + static_cast<long>(i), lines.begin() + static_cast<long>(i) + 13);
+    ADD_FAILURE() << "no group " << name;
+    return {};
+}
+
+// A small good database: a heading, then WATER, NITROGEN, OXYGEN and HF from the shipped file
+// (WATER's name record at line 2, NITROGEN's at 15, OXYGEN's at 28, HF's at 41).
+std::vector<std::string> base() {
+    std::vector<std::string> db = {"Four compounds of the shipped database"};
+    for (const char* n : {"WATER", "NITROGEN", "OXYGEN", "HF"}) {
+        const auto g = group(n);
+        db.insert(db.end(), g.begin(), g.end());
+    }
+    return db;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const std::string& l : lines) s += l + "\r\n";
+    return s;
+}
+
+// Replaces value J (1..52) of the group whose name record is at line `name_line` (1-based).
+void set_value(std::vector<std::string>& db, int name_line, int j, const std::string& field13) {
+    std::string& rec = db[static_cast<std::size_t>(name_line - 1 + 2 + (j - 1) / 5)];
+    rec.replace(static_cast<std::size_t>((j - 1) % 5) * 13, 13, field13);
+}
+
+TEST(Qmtool, VersionHelpAndExitStatuses) {
+    const Result v = qmtool({"--version"});
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.out, "qmtool 2.7\n");
+
+    const Result h = qmtool({"--help"});
+    EXPECT_EQ(h.status, 0);
+    EXPECT_NE(h.out.find("dbcheck [PATH]"), std::string::npos) << h.out;
+    EXPECT_NE(h.out.find("compounds [PATH]"), std::string::npos) << h.out;
+    EXPECT_NE(h.out.find(kShipped.string()), std::string::npos) << "the default database: " << h.out;
+
+    // qmtool's own failures: no command, an unknown one, a stray argument, a file it cannot open.
+    EXPECT_EQ(qmtool({}).status, 2);
+    const Result u = qmtool({"frobnicate"});
+    EXPECT_EQ(u.status, 2);
+    EXPECT_NE(u.err.find("unknown command frobnicate"), std::string::npos) << u.err;
+    EXPECT_EQ(qmtool({"dbcheck", kShipped.string(), "extra"}).status, 2);
+    EXPECT_EQ(qmtool({"compounds", "--all"}).status, 2);
+    const Result missing = qmtool({"dbcheck", "/nonexistent/QUELMORA.QMD"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("cannot open /nonexistent/QUELMORA.QMD"), std::string::npos) << missing.err;
+    TempDir tmp;
+    EXPECT_EQ(qmtool({"compounds", tmp.path().string()}).status, 2) << "a directory is not a database";
+}
+
+TEST(Qmtool, DbcheckPassesTheShippedDatabase) {
+    for (const auto& args : {std::vector<std::string>{"dbcheck"}, std::vector<std::string>{"dbcheck", kShipped.string()}}) {
+        const Result r = qmtool(args);
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(r.out, "dbcheck: " + kShipped.string() + ": 40 compounds, no findings\n");
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST(Qmtool, DbcheckFindsEachFaultOfABrokenDatabase) {
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<std::string>&)> breakit;
+        std::string finding;  // a whole line of the report
+    };
+    const std::string longline(1100, 'x');
+    const Case cases[] = {
+        {"HF missing", [](auto& db) { db.resize(40); }, "HF: missing: every run looks up WATER, NITROGEN, OXYGEN and HF"},
+        {"a name repeated",
+         [](auto& db) {
+             const auto g = group("WATER");
+             db.insert(db.end(), g.begin(), g.end());
+         },
+         "line 54: WATER: name repeated: the group at line 2 has it too, and QUELMORA takes that first one"},
+        {"the file ends inside a group", [](auto& db) { db.resize(50); },
+         "line 41: HF: group cut short: the file ends after 10 of its 13 records"},
+        {"a group cut short by the next",
+         [](auto& db) { db.erase(db.begin() + 10, db.begin() + 12); },
+         "line 2: WATER: group cut short: line 13 starts the next group (NITROGEN) after 11 of its 13 records"},
+        {"an unreadable value", [](auto& db) { set_value(db, 15, 7, "1.2.3E+00    "); },
+         "line 18: NITROGEN: unreadable record: field \"1.2.3E+00    \" (columns 14-26) cannot be read"},
+        {"an over-long record", [&](auto& db) { db[0] = longline; },
+         "line 1: unreadable record: line 1 is longer than 1024 characters"},
+        {"a record of values outside any group",
+         [](auto& db) { db.insert(db.begin() + 14, "1.0000000E+002.0000000E+00"); },
+         "line 15: a record of values outside any group"},
+        {"a short value record", [](auto& db) { db[5].resize(39); },
+         "line 6: WATER: record shorter than its fields (39 of 65 columns): the missing values read as 0"},
+        {"a name without a class record", [](auto& db) { db.insert(db.begin() + 1, "AMMONIA"); },
+         "line 2: AMMONIA: no class record follows the name (line 3)"},
+        {"TBOIL above TCRIT", [](auto& db) { set_value(db, 2, 5, "7.0000000E+02"); },
+         "line 2: WATER: TBOIL 700 K is not below TCRIT 647.096 K"},
+        {"the vapour pressure at TBOIL off", [](auto& db) { set_value(db, 2, 5, "3.8000000E+02"); },
+         "line 2: WATER: vapour pressure at TBOIL 380 K is 1.27017 atm, more than 5 % from 1 atm"},
+        {"a negative liquid heat capacity", [](auto& db) { set_value(db, 28, 8, "-1.000000E+06"); },
+         "line 28: OXYGEN: liquid heat capacity -1121.73 J/(mol K) at 77.2905 K is not positive"},
+        {"a negative vapour heat capacity", [](auto& db) { set_value(db, 28, 13, "-3.000000E+01"); },
+         "line 28: OXYGEN: vapour heat capacity -30.8486 J/(mol K) at 77.2905 K is not positive"},
+        {"a heat of vaporisation that is not finite", [](auto& db) { set_value(db, 15, 28, "-1.000000E+00"); },
+         "line 15: NITROGEN: heat of vaporisation inf J/mol at 126.192 K is not finite"},
+        {"a liquid density rising with temperature", [](auto& db) { set_value(db, 41, 39, "-1.000000E-01"); },
+         "line 41: HF: liquid density does not fall with temperature: 270.841 kg/m3 at 458.39 K, 271.11 kg/m3 at 461 K"},
+        {"a negative viscosity", [](auto& db) { set_value(db, 41, 49, "-4.510100E-14"); },
+         "line 41: HF: vapour viscosity -1.23207e-06 N s/m2 at 200 K is not positive"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> db = base();
+        c.breakit(db);
+        TempDir tmp;
+        write_file(tmp / "BROKEN.QMD", joined(db));
+        const Result r = qmtool({"dbcheck", (tmp / "BROKEN.QMD").string()});
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_NE(("\n" + r.out).find("\n" + c.finding + "\n"), std::string::npos) << r.out;
+        const std::size_t last = r.out.rfind("\ndbcheck: ");
+        ASSERT_NE(last, std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(" finding", last), std::string::npos) << "the summary is the last line: " << r.out;
+    }
+    // The base itself is clean.
+    TempDir tmp;
+    write_file(tmp / "GOOD.QMD", joined(base()));
+    const Result good = qmtool({"dbcheck", (tmp / "GOOD.QMD").string()});
+    EXPECT_EQ(good.status, 0) << good.out;
+    EXPECT_EQ(good.out, "dbcheck: " + (tmp / "GOOD.QMD").string() + ": 4 compounds, no findings\n");
+}
+
+TEST(Qmtool, CompoundsListsMassBoilingAndCriticalPoint) {
+    TempDir tmp;
+    write_file(tmp / "FOUR.QMD", joined(base()));
+    const Result r = qmtool({"compounds", (tmp / "FOUR.QMD").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Name            MMOL g/mol     TBOIL K     TCRIT K\n"
+              "WATER              18.0153      373.15     647.096\n"
+              "NITROGEN           28.0134       77.35     126.192\n"
+              "OXYGEN             31.9988       90.19     154.581\n"
+              "HF                 20.0063      292.67         461\n"
+              "4 compounds in " + (tmp / "FOUR.QMD").string() + "\n");
+
+    // Without a path: the shipped database, every compound.
+    const Result all = qmtool({"compounds"});
+    EXPECT_EQ(all.status, 0);
+    EXPECT_NE(all.out.find("\nBROMINE            159.808       331.9      584.15\n"), std::string::npos) << all.out;
+    EXPECT_NE(all.out.find("40 compounds in " + kShipped.string()), std::string::npos);
+
+    // A group it cannot read: the others are listed, the fault goes to the error output.
+    std::vector<std::string> db = base();
+    set_value(db, 15, 1, "abc          ");
+    write_file(tmp / "BAD.QMD", joined(db));
+    const Result bad = qmtool({"compounds", (tmp / "BAD.QMD").string()});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.out.find("NITROGEN"), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find("3 compounds in"), std::string::npos) << bad.out;
+    EXPECT_NE(bad.err.find("line 17: NITROGEN: unreadable record"), std::string::npos) << bad.err;
+}
+
+}  // namespace

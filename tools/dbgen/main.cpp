@@ -1,0 +1,88 @@
+// dbgen: rebuilds the shipped compound database from the source tables, and the generated
+// tables of its documentation.
+//
+//     dbgen [--sources DIR] [--out FILE] [--readme FILE | --no-readme]
+//
+// Defaults: the project's data/sources, data/QUELMORA.QMD and data/README.md. The output depends
+// on the source tables only; running it twice gives the same bytes.
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "build.h"
+#include "qmdfile.h"
+#include "readme.h"
+#include "validate.h"
+
+namespace {
+
+void usage() {
+    std::printf(
+        "usage: dbgen [--sources DIR] [--out FILE] [--readme FILE | --no-readme]\n"
+        "Builds the compound database from the tables in DIR (default %s/data/sources), writes it to\n"
+        "FILE (default %s/data/QUELMORA.QMD) and rewrites the generated tables of the documentation\n"
+        "(default %s/data/README.md) from the database as read back.\n",
+        QM_SOURCE_DIR, QM_SOURCE_DIR, QM_SOURCE_DIR);
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) throw std::runtime_error("cannot open " + path);
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+void write(const std::string& path, const std::string& text) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    if (!f) throw std::runtime_error("cannot write " + path);
+    f << text;
+    f.close();
+    if (!f) throw std::runtime_error("cannot write " + path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string root = QM_SOURCE_DIR;
+    std::string sources = root + "/data/sources";
+    std::string out = root + "/data/QUELMORA.QMD";
+    std::string readme = root + "/data/README.md";
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--sources" && i + 1 < argc) {
+            sources = argv[++i];
+        } else if (a == "--out" && i + 1 < argc) {
+            out = argv[++i];
+        } else if (a == "--readme" && i + 1 < argc) {
+            readme = argv[++i];
+        } else if (a == "--no-readme") {
+            readme.clear();
+        } else if (a == "--help" || a == "-h") {
+            usage();
+            return 0;
+        } else {
+            std::fprintf(stderr, "dbgen: unknown argument %s\n", a.c_str());
+            usage();
+            return 2;
+        }
+    }
+    try {
+        const dbgen::Sources src(sources);
+        const auto built = dbgen::build_all(src);
+        const std::string text = dbgen::database_file(built);
+        write(out, text);
+        // Everything reported from here on comes from the file as QUELMORA reads it.
+        const auto records = dbgen::read_database(slurp(out), out);
+        const auto validation = dbgen::validate(src, built, records);
+        if (!readme.empty()) write(readme, dbgen::replace_tables(slurp(readme), dbgen::readme_tables(built, records, validation)));
+        std::printf("dbgen: %zu compounds written to %s\n", records.size(), out.c_str());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "dbgen: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

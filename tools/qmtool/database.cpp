@@ -1,0 +1,185 @@
+#include "database.h"
+
+#include <cstring>
+
+#include "database/dbscan.h"
+#include "records/files.h"
+#include "records/reader.h"
+
+namespace qmtool {
+
+namespace {
+
+struct Line {
+    std::string text;
+    bool readable = true;  // false: the file layer could not deliver it
+    std::string error;
+};
+
+std::string_view columns(const std::string& s, std::size_t from, std::size_t n) {
+    if (from >= s.size()) return {};
+    return std::string_view(s).substr(from, n);
+}
+
+bool blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+
+std::string trimmed_name(const std::string& s) {
+    std::string n(columns(s, 0, 12));
+    while (!n.empty() && n.back() == ' ') n.pop_back();
+    return n;
+}
+
+// A row of numbers: every 13-column field of the record readable as a real.
+bool value_record(const std::string& s) {
+    if (blank(s)) return false;
+    for (std::size_t at = 0; at < s.size(); at += 13) {
+        std::string field(columns(s, at, 13));
+        field.resize(13, ' ');
+        float v = 0.0f;
+        if (!qm::read_real_field(field, 5, v)) return false;
+    }
+    return true;
+}
+
+// The class record of a group: (I2) reads columns 1-2, and nothing stands after them.
+bool class_record(const Line& l) {
+    if (!l.readable) return false;
+    std::string field(columns(l.text, 0, 2));
+    field.resize(2, ' ');
+    std::int32_t v = 0;
+    return qm::read_integer_field(field, v) && blank(columns(l.text, 2, std::string::npos));
+}
+
+bool group_start(const std::vector<Line>& lines, std::size_t i) {
+    const Line& l = lines[i];
+    return l.readable && !blank(columns(l.text, 0, 12)) && !value_record(l.text) && i + 1 < lines.size() &&
+           class_record(lines[i + 1]);
+}
+
+bool name_like(const Line& l) {
+    if (!l.readable || blank(columns(l.text, 0, 12)) || !blank(columns(l.text, 12, std::string::npos))) return false;
+    if (value_record(l.text)) return false;
+    for (const char c : l.text)
+        if (c >= 'a' && c <= 'z') return false;
+    return true;
+}
+
+// The first field of a value record that the reader rejects, as a message.
+std::string bad_field(const std::string& s) {
+    for (std::size_t at = 0; at < 65; at += 13) {
+        std::string field(columns(s, at, 13));
+        field.resize(13, ' ');
+        float v = 0.0f;
+        if (!qm::read_real_field(field, 5, v))
+            return "field \"" + field + "\" (columns " + std::to_string(at + 1) + "-" + std::to_string(at + 13) +
+                   ") cannot be read";
+    }
+    return "the record cannot be read";
+}
+
+}  // namespace
+
+std::string default_database() { return QM_DEFAULT_DB; }
+
+bool load_database(const std::string& path, Database& db, std::string& error) {
+    db = Database{};
+    db.path = path;
+    qm::InputFile in;
+    if (const int err = in.open(path.c_str(), path); err != 0) {
+        error = "cannot open " + path + ": " + std::strerror(err);
+        return false;
+    }
+    std::vector<Line> lines;
+    for (;;) {
+        std::string_view text;
+        const qm::InputFile::Outcome o = in.next_line(text);
+        if (o == qm::InputFile::kEnd) break;
+        Line l;
+        if (o == qm::InputFile::kError) {
+            l.readable = false;
+            l.error = in.error_text();
+        } else {
+            l.text = std::string(text);
+        }
+        lines.push_back(l);
+        if (o == qm::InputFile::kError && l.error.find("longer than") == std::string::npos) break;  // I/O error
+    }
+    in.close();
+
+    auto finding = [&](std::size_t i, const std::string& compound, const std::string& text) {
+        db.findings.push_back({static_cast<long>(i + 1), compound, text});
+    };
+    std::size_t i = 0;
+    while (i < lines.size()) {
+        const Line& l = lines[i];
+        if (!l.readable) {
+            finding(i, "", "unreadable record: " + l.error);
+            ++i;
+            continue;
+        }
+        if (!group_start(lines, i)) {
+            if (value_record(l.text)) {
+                finding(i, "", "a record of values outside any group");
+            } else if (name_like(l)) {
+                finding(i, trimmed_name(l.text), "no class record follows the name (line " + std::to_string(i + 2) + ")");
+            }
+            ++i;
+            continue;
+        }
+        // A group: name, class and 11 value records. It is cut short when the file ends or the
+        // next group starts before its 13th record.
+        const std::string name = trimmed_name(l.text);
+        std::size_t have = 2;
+        while (have < 13 && i + have < lines.size() && lines[i + have].readable && !group_start(lines, i + have)) ++have;
+        if (have < 13) {
+            const std::size_t at = i + have;
+            if (at >= lines.size()) {
+                finding(i, name, "group cut short: the file ends after " + std::to_string(have) + " of its 13 records");
+            } else if (!lines[at].readable) {
+                finding(at, name, "unreadable record: " + lines[at].error);
+            } else {
+                finding(i, name, "group cut short: line " + std::to_string(at + 1) + " starts the next group (" +
+                                     trimmed_name(lines[at].text) + ") after " + std::to_string(have) +
+                                     " of its 13 records");
+            }
+            i = at;
+            continue;
+        }
+        // The 13 records through the program's own reader.
+        std::string text;
+        for (std::size_t k = 0; k < 13; ++k) text += lines[i + k].text + "\n";
+        qm::InputFile group;
+        group.open_memory(text, path);
+        qm::Text<12> n;
+        qm::CompoundGroup g;
+        const bool ok = qm::read_candidate(group, n) == 0 && qm::read_group_body(group, g) == 0;
+        if (!ok) {
+            for (std::size_t k = 2; k < 13; ++k) {
+                if (!value_record(lines[i + k].text) && !blank(lines[i + k].text)) {
+                    finding(i + k, name, "unreadable record: " + bad_field(lines[i + k].text));
+                    break;
+                }
+            }
+        } else {
+            // Columns beyond a record's end read as blanks, that is as zeros.
+            for (std::size_t k = 2; k < 13; ++k) {
+                const std::size_t need = k < 12 ? 65 : 26;
+                std::string t = lines[i + k].text;
+                while (!t.empty() && t.back() == ' ') t.pop_back();
+                if (t.size() < need)
+                    finding(i + k, name, "record shorter than its fields (" + std::to_string(t.size()) + " of " +
+                                             std::to_string(need) + " columns): the missing values read as 0");
+            }
+            Compound c;
+            c.name = name;
+            c.line = static_cast<long>(i + 1);
+            c.iclass = g.iclass;
+            for (int j = 1; j <= 52; ++j) c.prop[j] = g.prop[j];
+            db.compounds.push_back(c);
+        }
+        i += 13;
+    }
+    return true;
+}
+
+}  // namespace qmtool

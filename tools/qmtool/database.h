@@ -1,0 +1,48 @@
+// A compound database file as QUELMORA reads it: the same line rules (records end at a line
+// feed, a carriage return before it dropped, Ctrl-Z ends the data), the same record reader and
+// the same group layout (a name record, read (A) over columns 1-12; a class record, (I2); 52
+// values, (5E13.5), in 11 records).
+//
+// The file holds groups and, between them, records that belong to no group (headings). A record
+// starts a group when its columns 1-12 hold a text that is not a row of numbers and the next
+// record is a class record: columns 1-2 readable as an integer and nothing after them. Every
+// other record outside a group is a heading, except two kinds, reported as findings: a row of
+// numbers (a value record outside any group) and a name-like record (upper case, within columns
+// 1-12) without a class record after it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qmtool {
+
+// One problem found, at a line of the file (0 when it concerns the file as a whole).
+struct Finding {
+    long line = 0;
+    std::string compound;  // the group it belongs to, or empty
+    std::string text;
+};
+
+struct Compound {
+    std::string name;  // columns 1-12, trailing blanks removed
+    long line = 0;     // line of the name record
+    std::int32_t iclass = 0;
+    float prop[53] = {};  // prop[1..52]
+};
+
+struct Database {
+    std::string path;
+    std::vector<Compound> compounds;  // every complete and readable group, in file order
+    std::vector<Finding> findings;    // records that cannot be read, groups cut short, strays
+};
+
+// Reads the file. False (with a message) when it cannot be opened; the layout's problems are
+// findings, not failures.
+bool load_database(const std::string& path, Database& db, std::string& error);
+
+// The database shipped with the project: data/QUELMORA.QMD of the source tree the program was
+// built from (a path compiled in).
+std::string default_database();
+
+}  // namespace qmtool
