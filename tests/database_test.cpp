@@ -47,24 +47,16 @@ std::string first_difference(const std::string& a, const std::string& b) {
     return a.size() == b.size() ? "equal" : "one is a prefix of the other (line " + std::to_string(line) + ")";
 }
 
-// The shipped file as read back, the generator's view of its compounds (CAS numbers, source
-// curves) and the validation of the records, computed once for the tests below.
-struct Shipped {
-    dbgen::Sources src{kData / "sources"};
-    std::vector<dbgen::BuiltCompound> built = dbgen::build_all(src);
-    std::vector<dbgen::ReadGroup> records = dbgen::read_database_file((kData / "QUELMORA.QMD").string());
-    std::vector<dbgen::Validation> validation = dbgen::validate(src, built, records);
+// The shipped file as read back through the program's reader.
+const std::vector<dbgen::ReadGroup>& shipped_records() {
+    static const auto records = dbgen::read_database_file((kData / "QUELMORA.QMD").string());
+    return records;
+}
 
-    const dbgen::ReadGroup& record(const std::string& name) const {
-        for (const auto& r : records)
-            if (r.name == name) return r;
-        throw std::runtime_error("no record " + name);
-    }
-};
-
-const Shipped& shipped() {
-    static const Shipped s;
-    return s;
+const dbgen::ReadGroup& shipped_record(const std::string& name) {
+    for (const auto& r : shipped_records())
+        if (r.name == name) return r;
+    throw std::runtime_error("no record " + name);
 }
 
 TEST(ShippedDatabase, GeneratorRebuildsTheCommittedFilesByteForByte) {
@@ -93,7 +85,7 @@ TEST(ShippedDatabase, RecordsAreInTheLayoutQuelmoraReads) {
     }
     for (const std::string& l : lines) ASSERT_EQ(l.find('\n'), std::string::npos);
 
-    const auto& records = shipped().records;
+    const auto& records = shipped_records();
     ASSERT_EQ(records.size(), dbgen::compounds().size());
     ASSERT_EQ(lines.size(), 2 + 13 * records.size());  // two headings, 13 records a compound
     std::set<std::string> names;
@@ -151,7 +143,7 @@ TEST(ShippedDatabase, SpotChecksAgainstReferenceNumbers) {
         {"BENZENE", "Hvap J/mol", 353.24f, 30720.0, 2.0},
     };
     for (const Case& c : cases) {
-        const float* P = shipped().record(c.name).prop;
+        const float* P = shipped_record(c.name).prop;
         const std::string what = c.what;
         float v = 0.0f;
         if (what == "psat atm") v = qm::QMPSAT(c.T, P[qm::TCRIT], P[qm::PCMPA], P + qm::VPPAR) / 0.101325f;
@@ -162,8 +154,15 @@ TEST(ShippedDatabase, SpotChecksAgainstReferenceNumbers) {
     }
 }
 
+// The validation of every record (the generator's view of the compounds gives the CAS numbers
+// and, for the compounds without a reference equation, the source curves). A wider bound is
+// documented only where the aims are missed, so that an improved record cannot leave a stale
+// excuse behind.
 TEST(ShippedDatabase, EachCompoundMeetsItsDocumentedBounds) {
-    for (const dbgen::Validation& v : shipped().validation) {
+    const dbgen::Sources src(kData / "sources");
+    const auto validation = dbgen::validate(src, dbgen::build_all(src), shipped_records());
+    ASSERT_EQ(validation.size(), dbgen::compounds().size());
+    for (const dbgen::Validation& v : validation) {
         SCOPED_TRACE(v.name);
         EXPECT_LT(std::fabs(v.tboil_psat), dbgen::tboil_bound(v.name)) << "vapour pressure at TBOIL";
         for (int p = 0; p < dbgen::kProperties; ++p) {
@@ -175,15 +174,10 @@ TEST(ShippedDatabase, EachCompoundMeetsItsDocumentedBounds) {
             EXPECT_LT(d.max, b.max) << dbgen::kPropertyNames[p];
         }
     }
-}
-
-// A wider bound is documented only where the aims are missed, so that an improved record
-// cannot leave a stale excuse behind.
-TEST(ShippedDatabase, EveryWiderBoundIsNeeded) {
     const dbgen::Bound aim;
     for (const dbgen::Exception& e : dbgen::exceptions()) {
         const dbgen::Validation* v = nullptr;
-        for (const auto& x : shipped().validation)
+        for (const auto& x : validation)
             if (x.name == e.name) v = &x;
         ASSERT_NE(v, nullptr) << e.name;
         const dbgen::Deviation& d = v->dev[e.property];
@@ -198,7 +192,7 @@ TEST(ShippedDatabase, EveryWiderBoundIsNeeded) {
 // (200 K, or half of TCRIT) to 300 C: a normal end, and no output value that is not a number or
 // overflows its field.
 TEST(ShippedDatabase, QuelmoraRunsAnAnalysisOfEveryCompound) {
-    for (const dbgen::ReadGroup& r : shipped().records) {
+    for (const dbgen::ReadGroup& r : shipped_records()) {
         SCOPED_TRACE(r.name);
         TempDir tmp;
         const fs::path run = tmp / "run";

@@ -277,6 +277,7 @@ struct Builder {
         Curve src;
         Range r;
         std::string file, how;
+        bool copied = false;
         // McGarry's Wagner set is the record's form; it is taken when its own Tc lies within 1 %
         // and its Pc within 2 % of the record's (a refit then moves the curve only near Tc), else
         // the DIPPR equation of Perry's table, whose range ends at the DIPPR Tc.
@@ -292,6 +293,7 @@ struct Builder {
                 for (int k = 0; k < 4; ++k) set(qm::VPPAR + k, C[k]);
                 r = {t.num(cas, "Tmin[K]"), tcm};
                 how = "copied (the table's Tc and Pc are the record's)";
+                copied = true;
             } else {
                 r = {t.num(cas, "Tmin[K]"), std::min(tcm, static_cast<ld>(tc))};
                 how = "refitted to the record's TCRIT and PCMPA";
@@ -306,7 +308,8 @@ struct Builder {
             file = t.file() + " (eq 101)";
             how = "fitted";
         }
-        if (how != "copied (the table's Tc and Pc are the record's)") {
+        if (!copied) {
+            // Linear in the four parameters: ln(P / Pc) Tr = A tau + B tau**1.5 + C tau**3 + D tau**6.
             std::vector<Vec> rows;
             Vec y;
             for (const float T : grid(r, 200)) {
@@ -382,57 +385,45 @@ struct Builder {
              std::to_string(cands.size()) + " published values" + (others.empty() ? "" : " (others " + others + ")"), "");
     }
 
-    // A polynomial of degree <= maxdeg in T fitted to a curve (relative least squares), the lowest
-    // degree whose largest error is under 0.1 % when one is, else the best.
-    std::vector<ld> poly_fit(const Curve& src, Range r, int maxdeg, bool inverse_terms, double& err, int& degree,
+    // A polynomial of degree <= maxdeg in T fitted to a curve (relative least squares, in T/1000
+    // for the conditioning): the lowest degree whose largest error, measured on the stored
+    // coefficients, is under 0.1 %, else the best degree.
+    std::vector<ld> poly_fit(const Curve& src, Range r, int maxdeg, double& err, int& degree,
                              const std::function<double(const std::vector<ld>&)>& measure) {
         std::vector<ld> best;
         double best_err = 1e30;
         for (int deg = 0; deg <= maxdeg; ++deg) {
-            for (int inv = 0; inv <= (inverse_terms ? 2 : 0); ++inv) {
-                std::vector<Vec> rows;
-                Vec y;
-                for (const float T : grid(r, 200)) {
-                    const ld x = static_cast<ld>(T) / 1000.0L;
-                    Vec row;
-                    ld p = 1.0L;
-                    for (int k = 0; k <= deg; ++k) {
-                        row.push_back(p);
-                        p *= x;
-                    }
-                    if (inv >= 1) row.push_back(1.0L / x);
-                    if (inv >= 2) row.push_back(1.0L / (x * x));
-                    rows.push_back(row);
-                    y.push_back(src(static_cast<ld>(T)));
-                }
-                if (rows[0].size() > rows.size()) continue;
-                Vec x;
-                try {
-                    x = relative_fit(rows, y);
-                } catch (const std::runtime_error&) {
-                    continue;
-                }
-                // Back to T in kelvin: c_k x**k = (c_k / 1000**k) T**k; c / x = (1000 c) / T.
-                std::vector<ld> C(8, 0.0L);
-                ld scale = 1.0L;
+            std::vector<Vec> rows;
+            Vec y;
+            for (const float T : grid(r, 200)) {
+                const ld x = static_cast<ld>(T) / 1000.0L;
+                Vec row;
+                ld p = 1.0L;
                 for (int k = 0; k <= deg; ++k) {
-                    C[static_cast<std::size_t>(k)] = x[static_cast<std::size_t>(k)] / scale;
-                    scale *= 1000.0L;
+                    row.push_back(p);
+                    p *= x;
                 }
-                if (inv >= 1) C[6] = x[static_cast<std::size_t>(deg + 1)] * 1000.0L;
-                if (inv >= 2) C[7] = x[static_cast<std::size_t>(deg + 2)] * 1.0e6L;
-                const double e = measure(C);
-                if (std::getenv("DBGEN_DEBUG"))
-                    std::fprintf(stderr, "  %s poly deg %d inv %d: %.4f %%\n", c.name.c_str(), deg, inv, e);
-                if (e < best_err) {
-                    best_err = e;
-                    best = C;
-                    degree = deg;
-                }
+                rows.push_back(row);
+                y.push_back(src(static_cast<ld>(T)));
+            }
+            const Vec x = relative_fit(rows, y);
+            // Back to T in kelvin: c_k (T/1000)**k = (c_k / 1000**k) T**k.
+            std::vector<ld> C(static_cast<std::size_t>(maxdeg + 1), 0.0L);
+            ld scale = 1.0L;
+            for (int k = 0; k <= deg; ++k) {
+                C[static_cast<std::size_t>(k)] = x[static_cast<std::size_t>(k)] / scale;
+                scale *= 1000.0L;
+            }
+            const double e = measure(C);
+            if (std::getenv("DBGEN_DEBUG"))
+                std::fprintf(stderr, "  %s polynomial of degree %d: %.4f %%\n", c.name.c_str(), deg, e);
+            if (e < best_err) {
+                best_err = e;
+                best = C;
+                degree = deg;
             }
             if (best_err < 0.1) break;
         }
-        if (best.empty()) throw std::runtime_error(c.name + ": no polynomial fit");
         err = best_err;
         return best;
     }
@@ -491,7 +482,7 @@ struct Builder {
         }
         double err = 0.0;
         int degree = 0;
-        const std::vector<ld> C = poly_fit(src, r, 4, false, err, degree, [&](const std::vector<ld>& P) {
+        const std::vector<ld> C = poly_fit(src, r, 4, err, degree, [&](const std::vector<ld>& P) {
             float F[5];
             for (int k = 0; k < 5; ++k) F[k] = store(P[static_cast<std::size_t>(k)]).value;
             return max_error(r, [&](float T) { return qm::QMPOL5(T, F); }, src);
@@ -537,12 +528,12 @@ struct Builder {
         const Range r{std::max(t.num(cas, "Tmin[K]"), 100.0L), std::min(t.num(cas, "Tmax[K]"), 1000.0L)};
         double err = 0.0;
         int degree = 0;
-        const std::vector<ld> P = poly_fit(src, r, 5, false, err, degree, [&](const std::vector<ld>& Q) {
-            float F[8];
-            for (int k = 0; k < 8; ++k) F[k] = store(Q[static_cast<std::size_t>(k)]).value;
+        const std::vector<ld> P = poly_fit(src, r, 5, err, degree, [&](const std::vector<ld>& Q) {
+            float F[8] = {};
+            for (int k = 0; k < 6; ++k) F[k] = store(Q[static_cast<std::size_t>(k)]).value;
             return max_error(r, [&](float T) { return qm::QMPOL8(T, F); }, src);
         });
-        for (int k = 0; k < 8; ++k) set(qm::CPVCOF + k, P[static_cast<std::size_t>(k)]);
+        for (int k = 0; k < 6; ++k) set(qm::CPVCOF + k, P[static_cast<std::size_t>(k)]);
         note("CPVCOF", t.file() + " (eq 16)", "fitted: a polynomial of degree " + std::to_string(degree) +
              "; J/kmol / 1000", range_text(r), err);
         out.curves["CPVCOF"] = {src, r.lo, r.hi, t.file() + " (eq 16)"};
