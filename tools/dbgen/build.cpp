@@ -306,7 +306,7 @@ struct Builder {
             src = [=](ld T) { return eq101(T, C) / 1.0e6L; };
             r = {t.num(cas, "Tmin[K]"), std::min(t.num(cas, "Tmax[K]"), static_cast<ld>(tc))};
             file = t.file() + " (eq 101)";
-            how = "fitted";
+            how = "fitted with the record's TCRIT and PCMPA";
         }
         if (!copied) {
             // Linear in the four parameters: ln(P / Pc) Tr = A tau + B tau**1.5 + C tau**3 + D tau**6.
