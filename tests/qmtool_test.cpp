@@ -118,6 +118,8 @@ TEST(Qmtool, DbcheckFindsEachFaultOfABrokenDatabase) {
         const char* what;
         std::function<void(std::vector<std::string>&)> breakit;
         std::string finding;  // a whole line of the report
+        int findings = 1;     // all the findings (a group that cannot be read also leaves its
+                              // compound missing): nothing spurious beside the fault
     };
     const std::string longline(1100, 'x');
     const Case cases[] = {
@@ -129,14 +131,16 @@ TEST(Qmtool, DbcheckFindsEachFaultOfABrokenDatabase) {
          },
          "line 54: WATER: name repeated: the group at line 2 has it too, and QUELMORA takes that first one"},
         {"the file ends inside a group", [](auto& db) { db.resize(50); },
-         "line 41: HF: group cut short: the file ends after 10 of its 13 records"},
+         "line 41: HF: group cut short: the file ends after 10 of its 13 records", 2},
         {"a group cut short by the next",
          [](auto& db) { db.erase(db.begin() + 10, db.begin() + 12); },
-         "line 2: WATER: group cut short: line 13 starts the next group (NITROGEN) after 11 of its 13 records"},
+         "line 2: WATER: group cut short: line 13 starts the next group (NITROGEN) after 11 of its 13 records", 2},
         {"an unreadable value", [](auto& db) { set_value(db, 15, 7, "1.2.3E+00    "); },
-         "line 18: NITROGEN: unreadable record: field \"1.2.3E+00    \" (columns 14-26) cannot be read"},
-        {"an over-long record", [&](auto& db) { db[0] = longline; },
+         "line 18: NITROGEN: unreadable record: field \"1.2.3E+00    \" (columns 14-26) cannot be read", 2},
+        {"an over-long heading", [&](auto& db) { db[0] = longline; },
          "line 1: unreadable record: line 1 is longer than 1024 characters"},
+        {"an over-long record inside a group", [&](auto& db) { db[5] = longline; },
+         "line 6: WATER: unreadable record: line 6 is longer than 1024 characters", 2},
         {"a record of values outside any group",
          [](auto& db) { db.insert(db.begin() + 14, "1.0000000E+002.0000000E+00"); },
          "line 15: a record of values outside any group"},
@@ -170,7 +174,9 @@ TEST(Qmtool, DbcheckFindsEachFaultOfABrokenDatabase) {
         EXPECT_NE(("\n" + r.out).find("\n" + c.finding + "\n"), std::string::npos) << r.out;
         const std::size_t last = r.out.rfind("\ndbcheck: ");
         ASSERT_NE(last, std::string::npos) << r.out;
-        EXPECT_NE(r.out.find(" finding", last), std::string::npos) << "the summary is the last line: " << r.out;
+        EXPECT_NE(r.out.find(", " + std::to_string(c.findings) + (c.findings == 1 ? " finding\n" : " findings\n"), last),
+                  std::string::npos)
+            << "the summary, the last line, counts " << c.findings << ": " << r.out;
     }
     // The base itself is clean.
     TempDir tmp;

@@ -98,6 +98,11 @@ bool load_database(const std::string& path, Database& db, std::string& error) {
         if (o == qm::InputFile::kError) {
             l.readable = false;
             l.error = in.error_text();
+            // After an over-long line the end of the data comes back as that line's error once
+            // more; it is the end, not another record.
+            if (l.error.find(" is longer than ") != std::string::npos &&
+                l.error.rfind("line " + std::to_string(lines.size() + 1) + " ", 0) != 0)
+                break;
         } else {
             l.text = std::string(text);
         }
@@ -136,7 +141,14 @@ bool load_database(const std::string& path, Database& db, std::string& error) {
             if (at >= lines.size()) {
                 finding(i, name, "group cut short: the file ends after " + std::to_string(have) + " of its 13 records");
             } else if (!lines[at].readable) {
+                // The rest of the group is its own: skipped to its 13th record (or the next
+                // group), reporting any other record the file layer could not deliver.
                 finding(at, name, "unreadable record: " + lines[at].error);
+                std::size_t j = at + 1;
+                for (; j < i + 13 && j < lines.size() && !group_start(lines, j); ++j)
+                    if (!lines[j].readable) finding(j, name, "unreadable record: " + lines[j].error);
+                i = j;
+                continue;
             } else {
                 finding(i, name, "group cut short: line " + std::to_string(at + 1) + " starts the next group (" +
                                      trimmed_name(lines[at].text) + ") after " + std::to_string(have) +
@@ -154,11 +166,12 @@ bool load_database(const std::string& path, Database& db, std::string& error) {
         qm::CompoundGroup g;
         const bool ok = qm::read_candidate(group, n) == 0 && qm::read_group_body(group, g) == 0;
         if (!ok) {
-            for (std::size_t k = 2; k < 13; ++k) {
-                if (!value_record(lines[i + k].text) && !blank(lines[i + k].text)) {
-                    finding(i + k, name, "unreadable record: " + bad_field(lines[i + k].text));
-                    break;
-                }
+            std::size_t k = 2;
+            while (k < 13 && (value_record(lines[i + k].text) || blank(lines[i + k].text))) ++k;
+            if (k < 13) {
+                finding(i + k, name, "unreadable record: " + bad_field(lines[i + k].text));
+            } else {
+                finding(i, name, "the group cannot be read");
             }
         } else {
             // Columns beyond a record's end read as blanks, that is as zeros.
