@@ -1,0 +1,146 @@
+// The keyword-block reader and the keyword parser: fuzzed RUNNAM.QMU content through QMINPT in a
+// scratch directory, after a real start-up (QMINIT) of the analysis FZ. A second, plain reading
+// of the block layout and the grammar runs beside it; the two must agree on how the parse ends
+// (normally, with code 2, or in the record reader, and at which line), on every setting it
+// fills (TITLE, NSPEC, the species list, the temperatures, INPERR), and on what reaches the
+// console, the report and the error file.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "input/block.h"
+#include "input/parser.h"
+#include "oracle.h"
+#include "parser_model.h"
+#include "run/startup.h"
+#include "run/state.h"
+#include "run/units.h"
+
+namespace {
+
+fuzz::Console g_console;
+fuzz::fs::path g_dir;
+
+bool same_real(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+std::string file_or_none(const char* name) {
+    std::string s;
+    return fuzz::read_file(g_dir / name, s) ? s : "<none>";
+}
+
+const std::string kCode21 = " ERROR: number of compounds cannot be larger than 10\r\n";
+const std::string kCode2 = " ERROR IN INPUT-KEYWORD SEQUENCE; PROGRAM TERMINATED\r\n";
+const std::string kTermination =
+    " ERROR: Premature end of QUELMORA run because of errors;\r\n"
+    "        see listing of report file for list of errors\r\n";
+
+std::string repeated(const std::string& s, int n) {
+    std::string out;
+    for (int k = 0; k < n; ++k) out += s;
+    return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::set_up_runs(g_console);
+    g_dir = fuzz::make_temp_dir("qm-fuzz-block");
+    fuzz::write_file(g_dir / "KELDRA$$.TIT", "FZ\r\nPC \r\nFZ.QMD\r\n");
+    fuzz::write_file(g_dir / "FZ.QMU", "");
+    fuzz::write_file(g_dir / "FZ.QMD", "");
+    std::atexit([] {
+        std::error_code ec;
+        fuzz::fs::remove_all(g_dir, ec);
+    });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+    const std::string_view data(reinterpret_cast<const char*>(bytes), size);
+    fuzz::ParserModel model(data);
+    model.parse();
+    // Known fault (tests/fuzz_regressions_test.cpp, ParserSpeciesRowLoop): such a block takes
+    // the program seconds to hours. Not run until that is mended.
+    if (model.long_row_loop) return -1;
+
+    const fuzz::InDirectory in_scratch(g_dir);
+    try {
+        qm::QMINIT();
+    } catch (const fuzz::RunEnd& e) {
+        fuzz::fail("start-up ended the run", std::to_string(e.status) + " " + g_console.take());
+    }
+    qm::input_unit(qm::LUINP).open_memory(data, "FZ.QMU");
+
+    int status = -1;  // -1: QMINPT returned
+    int inperr = 0;
+    try {
+        qm::QMINPT(inperr);
+    } catch (const fuzz::RunEnd& e) {
+        status = e.status;
+    }
+    const bool input_closed = !qm::input_unit(qm::LUINP).is_open();
+    for (int lu : {11, 20, 99}) qm::input_unit(lu).close();
+    for (int lu = 12; lu <= 19; ++lu) qm::output_unit(lu).close_quietly();
+    const std::string console = g_console.take();
+    const std::string report = file_or_none("FZ.QMR");
+    const std::string errors = file_or_none("FZ.QME");
+    unlink("FZ.QMR");
+    unlink("FZ.QME");
+
+    const auto detail = [&] {
+        return "status " + std::to_string(status) + " model end " + std::to_string(static_cast<int>(model.end)) +
+               " model lines " + std::to_string(model.lines()) + "\nconsole: " + fuzz::shown(console) +
+               "\nreport: " + fuzz::shown(report.substr(0, 400)) + "\nerror file: " + fuzz::shown(errors);
+    };
+    switch (model.end) {
+        case fuzz::ParserModel::End::Normal:
+            if (status != -1) fuzz::fail("the parse ended the run", detail());
+            if (!input_closed) fuzz::fail("the input file is still connected", detail());
+            if (inperr != model.inperr) fuzz::fail("INPERR differs", detail());
+            if (!console.empty()) fuzz::fail("console output from a parse that returned", detail());
+            if (report != repeated(kCode21, model.code21)) fuzz::fail("report differs", detail());
+            if (errors != (model.code21 > 0 ? "" : "<none>")) fuzz::fail("error file differs", detail());
+            break;
+        case fuzz::ParserModel::End::Code2:
+            if (status != 1) fuzz::fail("code 2 without exit status 1", detail());
+            if (console !=
+                " ERROR in input keyword sequence; keyword = " + model.blkkey + "\r\nError exit from QUELMORA.\r\n")
+                fuzz::fail("console of code 2 differs", detail());
+            if (report != repeated(kCode21, model.code21) + kCode2) fuzz::fail("report of code 2 differs", detail());
+            if (errors != kTermination) fuzz::fail("error file of code 2 differs", detail());
+            break;
+        case fuzz::ParserModel::End::ReaderEnd:
+        case fuzz::ParserModel::End::ReaderError: {
+            // With the hook set, the reader's message is kept rather than printed.
+            if (status != 2) fuzz::fail("a reader failure without exit status 2", detail());
+            const std::string message = qm::last_failure_message();
+            const std::string want = model.end == fuzz::ParserModel::End::ReaderEnd
+                                         ? " ERROR: end of file reading FZ.QMU after line " +
+                                               std::to_string(model.lines()) + "; run terminated"
+                                         : " ERROR: read error in FZ.QMU, line " + std::to_string(model.lines()) + ": ";
+            if (message.compare(0, want.size(), want) != 0 ||
+                (model.end == fuzz::ParserModel::End::ReaderEnd && message != want))
+                fuzz::fail("the reader's failure message", fuzz::shown(message) + "\n" + detail());
+            if (!console.empty()) fuzz::fail("console output from a parse that ended in the reader", detail());
+            if (report != repeated(kCode21, model.code21)) fuzz::fail("report differs", detail());
+            break;
+        }
+    }
+    // What the parse filled, however it ended.
+    if (qm::NSPEC != model.nspec) fuzz::fail("NSPEC differs", std::to_string(qm::NSPEC) + " " + detail());
+    if (qm::TITLE.view() != model.title) fuzz::fail("TITLE differs", fuzz::shown(qm::TITLE.view()) + " " + detail());
+    for (int k = 1; k <= 10; ++k) {
+        if (qm::SPNAME[k].view() != model.spname[k]) fuzz::fail("SPNAME differs", std::to_string(k) + " " + detail());
+        if (!same_real(qm::SPFRAC[k], model.spfrac[k]))
+            fuzz::fail("SPFRAC differs", std::to_string(k) + " " + detail());
+    }
+    if (!same_real(qm::MINTEMP, model.mintemp) || !same_real(qm::MAXTEMP, model.maxtemp) ||
+        !same_real(qm::DIFTEMP, model.diftemp))
+        fuzz::fail("temperatures differ", detail());
+    return 0;
+}

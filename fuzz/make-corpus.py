@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""Builds the seed corpora of the fuzz harnesses from the test fixtures.
+
+    fuzz/make-corpus.py            # rewrites fuzz/corpus/<harness>/
+
+Sources: the input folders of tests/cases, the example analysis of examples/, and a few
+hand-made texts for the line rules of the reader. The seeds are committed; run this again only
+when the fixtures change in kind, and keep each corpus to a few dozen files.
+"""
+import hashlib
+import pathlib
+import shutil
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+CORPUS = ROOT / "fuzz" / "corpus"
+SEPARATOR = b"\n@@QM@@\n"  # as in fuzz/run.cpp
+
+
+def lines(data):
+    return data.replace(b"\r\n", b"\n").split(b"\n")
+
+
+def analyses():
+    """(run-name file, input file, database) of every fixture folder that a run can start from."""
+    folders = sorted((ROOT / "tests" / "cases").glob("*/input")) + [ROOT / "examples" / "tank1"]
+    for folder in folders:
+        tit_path = folder / "KELDRA$$.TIT"
+        if not tit_path.is_file() or any(p.is_dir() for p in folder.iterdir()):
+            continue
+        tit = tit_path.read_bytes()
+        recs = lines(tit)
+        name = recs[0][:8].strip().decode("latin-1") if recs else ""
+        qmu_path = folder / (name + ".QMU")
+        qmu = qmu_path.read_bytes() if name and qmu_path.is_file() else b""
+        db = b""
+        if len(recs) > 2:
+            db_path = folder / recs[2][:255].strip().decode("latin-1")
+            if db_path.is_file():
+                db = db_path.read_bytes()
+        yield folder, tit, qmu, db
+
+
+def spread(items, limit):
+    """At most `limit` of the items, taken evenly over the list (the folders are sorted by kind)."""
+    items = list(items)
+    if len(items) <= limit:
+        return items
+    return [items[(k * len(items)) // limit] for k in range(limit)]
+
+
+def write(harness, seeds, limit):
+    seeds = spread(dict.fromkeys(seeds), limit)
+    out = CORPUS / harness
+    shutil.rmtree(out, ignore_errors=True)
+    out.mkdir(parents=True)
+    seen = set()
+    for data in seeds:
+        digest = hashlib.sha1(data).hexdigest()
+        if digest in seen:
+            continue
+        seen.add(digest)
+        (out / digest).write_bytes(data)
+    print(f"{harness}: {len(seen)} seeds")
+
+
+def main():
+    all_analyses = list(analyses())
+
+    write("run", (tit + SEPARATOR + qmu + SEPARATOR + db for _, tit, qmu, db in all_analyses), 40)
+    write("block", (qmu for _, _, qmu, _ in all_analyses if qmu), 40)
+
+    dbs = [db for _, _, _, db in all_analyses if db]
+    # A database cut inside a group, and one with its groups behind a heading of other text.
+    dbs.append(dbs[0][: len(dbs[0]) // 2])
+    dbs.append(b"HEADING LINE OF THE DATABASE\r\n" * 3 + dbs[0])
+    write("dbscan", dbs, 30)
+
+    # Reader: byte 0 the format (0 A, 1 I2, 2 I10, 3 3I10, 4 5E13.5, 5 5E16.8; 0x18 set: from a
+    # file behind 64 KiB of filler), byte 1 the item count, byte 2 the text length of A (1, 3,
+    # 8, 12, 255 by value mod 5) and the implied decimals, byte 3 the buffer offset.
+    tit, qmu, db = all_analyses[0][1], all_analyses[0][2], all_analyses[0][3]
+    reader = [
+        bytes([0, 3, 4, 0]) + tit,          # run-name file: A into 255
+        bytes([0, 3, 2, 0]) + tit,          # A into 8
+        bytes([0, 8, 3, 0]) + db,           # database names: A into 12
+        bytes([1, 4, 0, 0]) + db,           # class records: I2
+        bytes([4, 52, 5, 0]) + db[32:],     # values: 5E13.5
+        bytes([0, 6, 0, 0]) + qmu,          # flags: A into 1
+        bytes([3, 3, 0, 0]) + qmu,          # counts: 3I10
+        bytes([2, 1, 0, 0]) + qmu,          # trailing records: I10
+        bytes([5, 12, 8, 0]) + b"  1.00000000E+01  9.00000000E+01        12345       20.\r\n"
+                               b"-1.5E+02 -1.5D2 -1.5d+2  1.5-02  1 5  1.5E   \r\n",
+        bytes([0x1d, 10, 3, 200]) + db,     # values from a file across the buffer's end
+        bytes([0x18, 5, 3, 1]) + b"A" * 1024 + b"\r\n" + b"B" * 1025 + b"\r\nC\x1aD\r\n",
+        bytes([3, 6, 0, 0]) + b"   -2147483648 2147483647\n+\n1 2\n\x1a",
+        bytes([0, 4, 2, 0]) + b"line one\r\nline\ttwo\rx\nlast line without LF",
+        bytes([4, 5, 8, 0]) + b"    1.5E+40    1.0E-45  .          3E         1E\n",
+    ]
+    write("reader", reader, 40)
+
+
+if __name__ == "__main__":
+    main()
