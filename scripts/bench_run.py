@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Times the typical run (the example analysis of examples/tank1: a compound at 90 % and water at
-10 %, all six link files) against /bin/true, both started the same way in the same run.
+"""Times the typical run (the example analysis examples/TANK1.QIN with the shipped database: a
+compound at 90 % and water at 10 %, all six link files) against /bin/true, both started the same
+way in the same run. The input files are made once with qmtool prep.
 
     scripts/bench_run.py [PATH_TO_QUELMORA] [--runs N]
 
@@ -16,8 +17,12 @@ def main():
     if "--runs" in sys.argv:
         runs = int(sys.argv[sys.argv.index("--runs") + 1])
     binary = os.path.abspath(args[0] if args else os.path.join(HERE, "..", "build", "quelmora"))
-    example = os.path.join(HERE, "..", "examples", "tank1")
+    qmtool = os.path.join(os.path.dirname(binary), "tools", "qmtool", "qmtool")
     work = tempfile.mkdtemp(prefix="qm-run-")
+    example = os.path.join(work, "inputs")
+    os.mkdir(example)
+    subprocess.run([qmtool, "prep", os.path.join(HERE, "..", "examples", "TANK1.QIN")], cwd=example, check=True,
+                   stdout=subprocess.DEVNULL)
     tq, tt = [], []
     for k in range(runs):
         d = os.path.join(work, "run%d" % k)

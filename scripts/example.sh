@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Builds quelmora and runs the example analysis of examples/tank1 in a fresh folder, then lists
-# the files the run wrote and shows the start of its report.
+# Builds quelmora and qmtool and runs the example analysis examples/TANK1.QIN in a fresh folder
+# with the shipped compound database: qmtool prep makes the keyword-block input and the
+# run-name file, runs quelmora and lists the files it wrote; the start of the report follows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+top=$PWD
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j"$(nproc)" --target quelmora
+cmake --build build -j"$(nproc)" --target quelmora qmtool
 run=$(mktemp -d "${TMPDIR:-/tmp}/quelmora-example-XXXXXX")
-cp examples/tank1/* "$run/"
-echo "== running quelmora in $run"
-(cd "$run" && "$OLDPWD/build/quelmora")
-echo "== files in $run"
-ls -l "$run"
+cd "$run"
+echo "== qmtool prep $top/examples/TANK1.QIN --run   (in $run)"
+"$top/build/tools/qmtool/qmtool" prep "$top/examples/TANK1.QIN" --run
 echo "== start of the report $run/TANK1.QMR"
-head -n 60 "$run/TANK1.QMR"
+head -n 60 TANK1.QMR

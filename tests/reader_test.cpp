@@ -204,6 +204,13 @@ TEST(ReaderLines, LongestLine) {
         EXPECT_EQ(tail(data, st), "#####");
         EXPECT_GT(st, 0);
     }
+    // An over-long line is one error: the lines after it are read, and the end of the data
+    // after it is an end of file.
+    const std::string long_line(1100, 'x');
+    EXPECT_EQ(lines_read(long_line + "\nAB\nCD", 4), "ERR[AB  ][CD  ]EOF");
+    EXPECT_EQ(lines_read(long_line + "\nAB", 3), "ERR[AB  ]EOF");
+    EXPECT_EQ(lines_read(long_line, 2), "ERREOF");
+    EXPECT_EQ(lines_read(std::string(70000, 'x') + "\nAB\n", 3), "ERR[AB  ]EOF");
 }
 
 // Fields lying beyond the end of a line read as blanks.

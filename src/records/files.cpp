@@ -174,6 +174,7 @@ int InputFile::open(const char* path, std::string_view shown_name) {
     line_no_ = 0;
     beg_ = end_ = 0;
     error_ = "";
+    io_failed_ = false;
     copy_name(name_, shown_name);
     return 0;
 }
@@ -186,6 +187,7 @@ void InputFile::open_memory(std::string_view data, std::string_view shown_name) 
     line_no_ = 0;
     beg_ = end_ = 0;
     error_ = "";
+    io_failed_ = false;
     copy_name(name_, shown_name);
 }
 
@@ -221,6 +223,7 @@ bool InputFile::fill() {
         if (errno == EINTR) continue;
         std::snprintf(error_buf_, sizeof error_buf_, "%s", std::strerror(errno));
         error_ = error_buf_;
+        io_failed_ = true;
         at_eof_ = true;
         return false;
     }
@@ -260,7 +263,7 @@ InputFile::Outcome InputFile::next_line(std::string_view& line) {
                 skip_rest_ = false;
             } else if (at_eof_ || !fill()) {
                 finished_ = true;
-                return *error_ != '\0' ? kError : kEnd;
+                return io_failed_ ? kError : kEnd;
             }
             continue;
         }
@@ -285,7 +288,7 @@ InputFile::Outcome InputFile::next_line(std::string_view& line) {
         if (!at_eof_ && fill()) continue;
         // The data ends here: what is left is the last line.
         finished_ = true;
-        if (*error_ != '\0') return kError;
+        if (io_failed_) return kError;
         if (end_ == beg_) return kEnd;
         p = base + beg_;
         const std::size_t len = end_ - beg_;

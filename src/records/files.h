@@ -97,6 +97,7 @@ private:
     bool at_eof_ = false;    // nothing more to fetch from the file
     bool finished_ = false;  // the data has ended (end of file or Ctrl-Z)
     bool skip_rest_ = false; // an over-long line is still being skipped
+    bool io_failed_ = false; // the file layer failed: the data ends in an error
     long line_no_ = 0;
     std::size_t beg_ = 0;
     std::size_t end_ = 0;

@@ -87,8 +87,11 @@ int run_quelmora(const std::string& quelmora) {
     const pid_t pid = fork();
     if (pid < 0) return -1;
     if (pid == 0) {
+        // The quelmora built beside qmtool, else the one on the PATH.
         execl(quelmora.c_str(), quelmora.c_str(), static_cast<char*>(nullptr));
-        std::fprintf(stderr, "qmtool prep: cannot start %s: %s\n", quelmora.c_str(), std::strerror(errno));
+        execlp("quelmora", "quelmora", static_cast<char*>(nullptr));
+        std::fprintf(stderr, "qmtool prep: cannot start %s or quelmora on the PATH: %s\n", quelmora.c_str(),
+                     std::strerror(errno));
         _exit(127);
     }
     int status = 0;
@@ -193,6 +196,7 @@ int prep_command(const std::vector<std::string>& args, const std::string& defaul
 
     const std::set<std::string> before = files_here();
     const int status = run_quelmora(quelmora);
+    if (status == 127) return 2;
     std::vector<std::string> made;
     for (const std::string& n : files_here()) {
         if (!before.count(n)) made.push_back(n);

@@ -1,4 +1,4 @@
-// qmtool: companion command of QUELMORA for the compound database.
+// qmtool: companion command of QUELMORA for the compound database and the analysis input.
 //
 //     qmtool --help | --version | COMMAND [ARGUMENTS]
 //
@@ -19,6 +19,9 @@ const Command kCommands[] = {
      qmtool::run_dbcheck},
     {"compounds", "compounds [PATH]", "list the compounds of a database with molecular mass, boiling and critical point",
      qmtool::run_compounds},
+    {"prep", "prep FILE [OPTIONS]", "make RUNNAM.QMU and KELDRA$$.TIT here from a readable input file",
+     qmtool::run_prep},
+    {"dump", "dump FILE.QMU", "show a keyword-block input file in the readable form", qmtool::run_dump},
 };
 
 void help(std::FILE* out) {
@@ -26,8 +29,8 @@ void help(std::FILE* out) {
     for (const Command& c : kCommands) std::fprintf(out, "  %-18s %s\n", c.usage, c.summary);
     std::fprintf(out,
                  "\nPATH defaults to the database shipped with QUELMORA:\n  %s\n"
-                 "\nexit status: 0 all is well, 1 problems found, 2 qmtool failed (bad arguments, a file that\n"
-                 "cannot be opened)\n",
+                 "\nexit status: 0 all is well, 1 problems found (prep: a mistake in the input), 2 qmtool\n"
+                 "failed (bad arguments, a file that cannot be opened)\n",
                  qmtool::default_database().c_str());
 }
 
