@@ -66,7 +66,13 @@ def write(harness, seeds, limit):
 def main():
     all_analyses = list(analyses())
 
-    write("run", (tit + SEPARATOR + qmu + SEPARATOR + db for _, tit, qmu, db in all_analyses), 40)
+    runs = [tit + SEPARATOR + qmu + SEPARATOR + db for _, tit, qmu, db in all_analyses]
+    # Output files there before the run (fourth part: which exist, which of them are links):
+    # the report (104), report and error file (102), the error file as a link, a link file (105).
+    typical = next(a for a in all_analyses if a[0].parent.name == "typical-run")
+    first = typical[1] + SEPARATOR + typical[2] + SEPARATOR + typical[3] + SEPARATOR
+    taken = [first + bytes(t) for t in ([0x01, 0x00], [0x03, 0x00], [0x02, 0x02], [0x08, 0x08], [0x20, 0x00])]
+    write("run", spread(dict.fromkeys(runs), 36) + taken, 41)
     write("block", (qmu for _, _, qmu, _ in all_analyses if qmu), 40)
 
     dbs = [db for _, _, _, db in all_analyses if db]

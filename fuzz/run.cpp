@@ -1,7 +1,10 @@
 // A whole run (QMMAIN) in a scratch directory, driven by fuzzed KELDRA$$.TIT, RUNNAM.QMU and
 // database contents. One input holds the three files in this order, split by the separator
 // below (a missing part is an empty file); the input file is written under the analysis name
-// that the run-name file gives, the database as QUELMORA.QMD.
+// that the run-name file gives, the database as QUELMORA.QMD. An optional fourth part names
+// output files that exist before the run: bit k of its first byte puts RUNNAM.EXT there for the
+// k-th extension of QMR QME OVL TML VKL NDL BSL BTL, as a symbolic link to a file beside the
+// scratch directory when bit k of its second byte is set, else as a file of its own.
 //
 // Every run must end through the run-end hook with exit status 0, 1 or 2 and say why on the
 // console (the closing line, the error exit line, or the reader's or writer's message); it must
@@ -32,6 +35,8 @@ namespace {
 
 constexpr std::string_view kSeparator = "\n@@QM@@\n";
 constexpr rlim_t kFileSizeLimit = 256 * 1024;
+// Extensions of the files a run creates.
+const char* const kOwnExtensions[] = {"QMR", "QME", "OVL", "TML", "VKL", "NDL", "BSL", "BTL"};
 
 fuzz::Console g_console;
 fuzz::fs::path g_base;     // around the scratch directory: must not change
@@ -119,17 +124,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     const std::string_view data(reinterpret_cast<const char*>(bytes), size);
-    std::string_view parts[3];
+    std::string_view parts[4];
     {
         std::string_view rest = data;
-        for (int k = 0; k < 3; ++k) {
-            const std::size_t at = k < 2 ? rest.find(kSeparator) : std::string_view::npos;
+        for (int k = 0; k < 4; ++k) {
+            const std::size_t at = k < 3 ? rest.find(kSeparator) : std::string_view::npos;
             parts[k] = rest.substr(0, at);
             if (at == std::string_view::npos) break;
             rest = rest.substr(at + kSeparator.size());
         }
     }
-    const std::string_view tit = parts[0], qmu = parts[1], qmd = parts[2];
+    const std::string_view tit = parts[0], qmu = parts[1], qmd = parts[2], taken = parts[3];
 
     std::string dbpath;
     if (record(tit, 2, 255, dbpath)) {
@@ -149,6 +154,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     fuzz::write_file("KELDRA$$.TIT", tit);
     if (!name.empty()) fuzz::write_file(name + ".QMU", qmu);
     fuzz::write_file("QUELMORA.QMD", qmd);
+    if (!name.empty() && !taken.empty()) {
+        const unsigned files = static_cast<unsigned char>(taken[0]);
+        const unsigned links = taken.size() > 1 ? static_cast<unsigned char>(taken[1]) : 0u;
+        for (unsigned k = 0; k < 8; ++k) {
+            if ((files >> k & 1u) == 0) continue;
+            const std::string out = name + "." + kOwnExtensions[k];
+            if ((links >> k & 1u) != 0) {
+                if (symlink((g_base / "OUTSIDE.QMU").c_str(), out.c_str()) != 0) fuzz::fail("symlink", out);
+            } else {
+                fuzz::write_file(out, "a file left by an earlier run\r\n");
+            }
+        }
+    }
     const Listing before = list(g_scratch, true);
 
     int status = -1;
@@ -199,15 +217,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
 
     // The files the run started with are as they were; what it created is its own.
-    static const std::set<std::string> kOwn = {"QMR", "QME", "OVL", "TML", "VKL", "NDL", "BSL", "BTL"};
+    static const std::set<std::string> kOwn(std::begin(kOwnExtensions), std::end(kOwnExtensions));
     for (const auto& [n, e] : before) {
         const auto it = after.find(n);
-        if (it == after.end() || !S_ISREG(it->second.mode))
-            fuzz::fail("an input file was removed or replaced", n + " " + detail());
+        if (it == after.end() || (it->second.mode & S_IFMT) != (e.mode & S_IFMT))
+            fuzz::fail("a file there before the run was removed or replaced", n + " " + detail());
+        if (S_ISLNK(e.mode)) {
+            std::error_code ec;
+            if (fuzz::fs::read_symlink(g_scratch / n, ec) != g_base / "OUTSIDE.QMU")
+                fuzz::fail("a symbolic link there before the run was changed", n + " " + detail());
+            continue;
+        }
         std::string now;
         fuzz::read_file(g_scratch / n, now);
         if (now != e.content || it->second.mtime_ns != e.mtime_ns)
-            fuzz::fail("an input file was changed", n + " " + detail());
+            fuzz::fail("a file there before the run was changed", n + " " + detail());
     }
     for (const auto& [n, e] : after) {
         if (before.count(n)) continue;
@@ -217,7 +241,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         if (!S_ISREG(e.mode)) fuzz::fail("the run created something other than a file", n + " " + detail());
     }
     if (status == 0) {
-        if (after.count(name + ".QME")) fuzz::fail("an error file after a normal end", detail());
+        if (after.count(name + ".QME") && !before.count(name + ".QME"))
+            fuzz::fail("an error file after a normal end", detail());
         for (const char* ext : {".QMR", ".TML", ".NDL", ".BSL", ".BTL"}) {
             if (!after.count(name + ext)) fuzz::fail("a normal end without one of its files", ext + (" " + detail()));
         }
