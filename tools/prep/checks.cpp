@@ -4,10 +4,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
-#include "records/files.h"
-#include "records/reader.h"
+#include "database.h"
 
 namespace qmprep {
 
@@ -34,26 +32,6 @@ std::size_t edit_distance(const std::string& a, const std::string& b) {
     return row[b.size()];
 }
 
-// Whether the 12 lines after `at` read as a class record and the 11 value records of a group.
-bool group_follows(const std::vector<std::string>& lines, std::size_t at) {
-    if (at + 12 >= lines.size()) return false;
-    auto field = [](const std::string& line, std::size_t from, std::size_t width) {
-        std::string f = from < line.size() ? line.substr(from, width) : std::string();
-        f.resize(width, ' ');
-        return f;
-    };
-    std::int32_t iclass = 0;
-    if (!qm::read_integer_field(field(lines[at + 1], 0, 2), iclass)) return false;
-    for (std::size_t r = 0; r < 11; ++r) {
-        const std::size_t values = r < 10 ? 5 : 2;
-        for (std::size_t k = 0; k < values; ++k) {
-            float v = 0.0f;
-            if (!qm::read_real_field(field(lines[at + 2 + r], 13 * k, 13), 5, v)) return false;
-        }
-    }
-    return true;
-}
-
 bool countable(float q) { return std::isfinite(q) && std::fabs(q) < 2147483648.0f; }
 
 std::string percent_text(float v) {
@@ -65,36 +43,12 @@ std::string percent_text(float v) {
 }  // namespace
 
 DatabaseNames read_database_names(const std::string& path) {
-    DatabaseNames db;
-    db.path = path;
-    qm::InputFile in;
-    const int err = in.open(path.c_str(), path);
-    if (err != 0) {
-        db.error = std::strerror(err);
-        return db;
-    }
-    std::vector<std::string> lines;
-    std::string_view line;
-    for (;;) {
-        const qm::InputFile::Outcome o = in.next_line(line);
-        if (o == qm::InputFile::kEnd) break;
-        if (o == qm::InputFile::kError) {
-            db.error = in.error_text();
-            return db;
-        }
-        lines.emplace_back(line);
-    }
-    for (std::size_t k = 0; k < lines.size();) {
-        std::string name = lines[k].substr(0, 12);
-        while (!name.empty() && name.back() == ' ') name.pop_back();
-        if (!name.empty() && group_follows(lines, k)) {
-            db.names.push_back(name);
-            k += 13;
-        } else {
-            ++k;
-        }
-    }
-    return db;
+    DatabaseNames names;
+    names.path = path;
+    qmtool::Database db;
+    if (!qmtool::load_database(path, db, names.error)) return names;
+    for (const qmtool::Compound& c : db.compounds) names.names.push_back(c.name);
+    return names;
 }
 
 std::vector<std::string> closest_names(const std::string& name, const std::vector<std::string>& names) {

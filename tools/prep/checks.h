@@ -9,9 +9,8 @@
 
 namespace qmprep {
 
-// The compound names of a database file. A record starts a compound's group when the twelve
-// records after it read as a class record and the value records, through QUELMORA's own field
-// conversions; every other record is a heading.
+// The compound names of a database file: its complete and readable groups, read as QUELMORA
+// reads them.
 struct DatabaseNames {
     std::string path;
     std::vector<std::string> names;
