@@ -19,8 +19,8 @@ profdata=$(command -v llvm-profdata || ls /usr/bin/llvm-profdata-* | head -n 1)
 cov=$(command -v llvm-cov || ls /usr/bin/llvm-cov-* | head -n 1)
 
 # The files each harness aims at; the whole run aims at everything.
-declare -A targets=([reader]='records/(reader|files)\.cpp' [block]='input/(block|parser)\.cpp'
-                    [dbscan]='database/dbscan\.cpp' [run]='TOTAL')
+declare -A targets=([reader]='(records/)?(reader|files)\.cpp' [block]='(input/)?(block|parser)\.cpp'
+                    [dbscan]='(database/)?dbscan\.cpp' [run]='TOTAL')
 rm -f "$out"/*.profraw "$out"/*.profdata
 objects=()
 for h in reader block dbscan run; do

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Peak memory and time of a run over a database of hundreds of megabytes against the same run
-# over the small example database: the scan is one streaming pass, so the peak memory must not
+# over a small database (the typical analysis of tests/cases/typical-run): the scan is one streaming pass, so the peak memory must not
 # grow with the file. Prints figures; asserts nothing.
 #
 #   fuzz/large-database.sh [quelmora binary] [megabytes]     (default build/quelmora, 300)
@@ -13,11 +13,11 @@ mb=${2:-300}
 work=$(mktemp -d "${TMPDIR:-/tmp}/qm-large-db-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# The example analysis, once with its own database and once with $mb MB of compounds it does
+# The typical analysis, once with its own database and once with $mb MB of compounds it does
 # not need in front of it.
 mkdir -p "$work/small" "$work/large"
-cp examples/tank1/* "$work/small/"
-cp examples/tank1/* "$work/large/"
+cp tests/cases/typical-run/input/* "$work/small/"
+cp tests/cases/typical-run/input/* "$work/large/"
 python3 - "$work/large/QUELMORA.QMD" "$mb" <<'EOF'
 import sys
 path, mb = sys.argv[1], int(sys.argv[2])

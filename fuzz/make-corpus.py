@@ -3,8 +3,9 @@
 
     fuzz/make-corpus.py            # rewrites fuzz/corpus/<harness>/
 
-Sources: the input folders of tests/cases, the example analysis of examples/, and a few
-hand-made texts for the line rules of the reader. The seeds are committed; run this again only
+Sources: the input folders of tests/cases, the shipped compound database data/QUELMORA.QMD
+(the database of the example analysis of examples/), and a few hand-made texts for the line
+rules of the reader. The seeds are committed; run this again only
 when the fixtures change in kind, and keep each corpus to a few dozen files.
 """
 import hashlib
@@ -22,7 +23,7 @@ def lines(data):
 
 def analyses():
     """(run-name file, input file, database) of every fixture folder that a run can start from."""
-    folders = sorted((ROOT / "tests" / "cases").glob("*/input")) + [ROOT / "examples" / "tank1"]
+    folders = sorted((ROOT / "tests" / "cases").glob("*/input"))
     for folder in folders:
         tit_path = folder / "KELDRA$$.TIT"
         if not tit_path.is_file() or any(p.is_dir() for p in folder.iterdir()):
@@ -72,10 +73,15 @@ def main():
     typical = next(a for a in all_analyses if a[0].parent.name == "typical-run")
     first = typical[1] + SEPARATOR + typical[2] + SEPARATOR + typical[3] + SEPARATOR
     taken = [first + bytes(t) for t in ([0x01, 0x00], [0x03, 0x00], [0x02, 0x02], [0x08, 0x08], [0x20, 0x00])]
-    write("run", spread(dict.fromkeys(runs), 36) + taken, 41)
+    # The typical analysis with the shipped database.
+    shipped = ROOT / "data" / "QUELMORA.QMD"
+    with_shipped = [typical[1] + SEPARATOR + typical[2] + SEPARATOR + shipped.read_bytes()] if shipped.is_file() else []
+    write("run", spread(dict.fromkeys(runs), 36) + taken + with_shipped, 42)
     write("block", (qmu for _, _, qmu, _ in all_analyses if qmu), 40)
 
     dbs = [db for _, _, _, db in all_analyses if db]
+    if shipped.is_file():
+        dbs.append(shipped.read_bytes())
     # A database cut inside a group, and one with its groups behind a heading of other text.
     dbs.append(dbs[0][: len(dbs[0]) // 2])
     dbs.append(b"HEADING LINE OF THE DATABASE\r\n" * 3 + dbs[0])

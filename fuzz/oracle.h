@@ -196,8 +196,6 @@ public:
 
     // Lines taken so far.
     std::size_t taken() const { return next_; }
-    // The last line taken was longer than a record.
-    bool last_too_long() const { return next_ > 0 && next_ <= lines_.size() && lines_[next_ - 1].too_long; }
 
     // One statement of kind k with n items: 0, -1 at the end of the file, 1 on an error. Items
     // keep their values from the failing one on. Texts have `len` characters each.

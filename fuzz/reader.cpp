@@ -273,11 +273,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             compare_items(kind, n, len, plain, want, round, " (without handling)");
         }
         if (w < 0) break;
-        // Known fault, tests/fuzz_regressions_test.cpp (ReaderAfterOverlongLine): once a line
-        // longer than a record has been read, the reader turns the end of the file into a read
-        // error and loses a last line without a line feed. Statements after such a line are not
-        // compared until that is mended.
-        if (w > 0 && model.last_too_long()) break;
     }
     g_console.take();
     return 0;

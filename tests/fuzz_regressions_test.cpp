@@ -1,6 +1,5 @@
 // Faults found while fuzzing the readers and whole runs (fuzz/), each kept as a small test. A
-// test whose fault is still in the program skips itself with the fault's description; once the
-// fault is mended it runs in full.
+// test whose fault is still in the program skips itself with the fault's description.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -35,27 +34,24 @@ std::vector<std::string> outcomes(qm::InputFile& in) {
 
 // The statement that meets a line of more than 1024 characters fails with a read error; the
 // statements after it read the following lines as usual, and the end of the file is an end of
-// file. Found by the reader harness (fuzz/reader.cpp), in memory and file input alike.
+// file. Found by the reader harness (fuzz/reader.cpp), in memory and file input alike: the
+// reader used to take the over-long line's error for a failure of the file layer at the end of
+// the data, turning the end of the file into a second read error and losing a last line without
+// a line feed.
 TEST(ReaderAfterOverlongLine, ReadsOnAndEndsAtTheEndOfTheFile) {
     const std::string longline(1100, 'B');
     struct Row {
         const char* label;
         std::string data;
         std::vector<std::string> want;
-        std::vector<std::string> faulty;  // what the fault gives
     };
     const std::vector<Row> rows = {
-        {"last line without line feed", longline + "\nlast", {"1", "last", "-1"}, {"1", "1", "-1"}},
-        {"last line with line feed", longline + "\nlast\n", {"1", "last", "-1"}, {"1", "last", "1", "-1"}},
-        {"over-long last line", longline, {"1", "-1"}, {"1", "1", "-1"}},
-        {"over-long line in the middle",
-         "a\n" + longline + "\r\nb\r\n",
-         {"a", "1", "b", "-1"},
-         {"a", "1", "b", "1", "-1"}},
+        {"last line without line feed", longline + "\nlast", {"1", "last", "-1"}},
+        {"last line with line feed", longline + "\nlast\n", {"1", "last", "-1"}},
+        {"over-long last line", longline, {"1", "-1"}},
+        {"over-long line in the middle", "a\n" + longline + "\r\nb\r\n", {"a", "1", "b", "-1"}},
     };
     TempDir tmp;
-    bool fault = false;
-    std::string seen;
     for (const Row& r : rows) {
         for (const bool from_file : {false, true}) {
             SCOPED_TRACE(std::string(r.label) + (from_file ? " (file)" : " (memory)"));
@@ -66,21 +62,8 @@ TEST(ReaderAfterOverlongLine, ReadsOnAndEndsAtTheEndOfTheFile) {
             } else {
                 in.open_memory(r.data, "LINES.DAT");
             }
-            const std::vector<std::string> got = outcomes(in);
-            if (got == r.faulty && got != r.want) {
-                fault = true;
-                seen += std::string(" ") + r.label + ":";
-                for (const auto& g : got) seen += " " + g;
-                seen += ";";
-                continue;
-            }
-            EXPECT_EQ(got, r.want);
+            EXPECT_EQ(outcomes(in), r.want);
         }
-    }
-    if (fault) {
-        GTEST_SKIP() << "fault: after a line longer than 1024 characters the reader turns the end of the file into "
-                        "a read error (a last line without line feed is lost); outcomes seen:"
-                     << seen;
     }
 }
 
