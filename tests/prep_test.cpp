@@ -16,19 +16,6 @@ namespace {
 using namespace qmtest;
 using qmprep::Diagnostic;
 
-const char* const kTypical =
-    "* ammonia with some water\n"
-    "TITLE Release of ammonia from a storage tank\n"
-    "POLLUTAN\n"
-    "   SPECIES = AMMONIA, 90\n"
-    "   SPECIES = WATER, 10\n"
-    "ENDLEV\n"
-    "OUTPUT\n"
-    "   MINTEMP = -50\n"
-    "   MAXTEMP = 150\n"
-    "   DIFTEMP = 10     * step of the tables\n"
-    "ENDLEV\n"
-    "LAST\n";
 
 std::string block_text(const qmprep::Readable& r) {
     qm::StringSink sink;
@@ -61,7 +48,7 @@ qmprep::DatabaseNames test_names() {
 // Readable text -> block file -> the readable form QUELMORA's reading of it gives: the same
 // analysis, comments and layout aside.
 TEST(Prep, RoundTripThroughTheBlockFile) {
-    const qmprep::Readable r = qmprep::parse_readable(kTypical);
+    const qmprep::Readable r = qmprep::parse_readable(kTypicalReadable);
     ASSERT_TRUE(r.diagnostics.empty()) << first_error(r);
     const qmprep::Dump d = dump_text(block_text(r));
     EXPECT_EQ(d.error, "");

@@ -31,28 +31,13 @@ Result qmtool(const fs::path& dir, const std::vector<std::string>& args) {
     return r;
 }
 
-// The analysis of the typical-run case, in the readable form.
-const char* const kTank1 =
-    "* ammonia with some water\n"
-    "TITLE Release of ammonia from a storage tank\n"
-    "POLLUTAN\n"
-    "   SPECIES = AMMONIA, 90\n"
-    "   SPECIES = WATER, 10\n"
-    "ENDLEV\n"
-    "OUTPUT\n"
-    "   MINTEMP = -50\n"
-    "   MAXTEMP = 150\n"
-    "   DIFTEMP = 10\n"
-    "ENDLEV\n"
-    "LAST\n";
-
 // From the readable file to every file of the run: the same report and link files as the
 // whole-program case made from a block file written by other means.
 TEST(QmtoolPrep, ReadableFileToTheFilesOfARun) {
     TempDir tmp;
     const fs::path run = tmp / "run";
     fs::create_directory(run);
-    write_file(run / "TANK1.QIN", kTank1);
+    write_file(run / "TANK1.QIN", kTypicalReadable);
     write_file(tmp / "TEST.QMD", test_database());
     const Result r = qmtool(run, {"prep", "TANK1.QIN", "--db", (tmp / "TEST.QMD").string(), "--run"});
     ASSERT_EQ(r.status, 0) << r.out << r.err;
@@ -87,11 +72,11 @@ TEST(QmtoolPrep, UserErrorsWriteNothing) {
     EXPECT_EQ(list_files(run).size(), 1u);
 
     // The analysis name is the file's base name, and must make 8.3 file names.
-    write_file(run / "TOOLONGNAME.QIN", kTank1);
+    write_file(run / "TOOLONGNAME.QIN", kTypicalReadable);
     r = qmtool(run, {"prep", "TOOLONGNAME.QIN"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("must be 1 to 8 letters"), std::string::npos);
-    write_file(run / "A B.QIN", kTank1);
+    write_file(run / "A B.QIN", kTypicalReadable);
     EXPECT_EQ(qmtool(run, {"prep", "A B.QIN"}).status, 1);
     EXPECT_EQ(qmtool(run, {"prep", "MISSING.QIN"}).status, 1);
     EXPECT_EQ(list_files(run).size(), 3u);
@@ -104,7 +89,7 @@ TEST(QmtoolPrep, ExistingFilesNeedForce) {
     const fs::path run = tmp / "run";
     fs::create_directory(run);
     write_file(tmp / "TEST.QMD", test_database());
-    write_file(run / "TANK1.QIN", kTank1);
+    write_file(run / "TANK1.QIN", kTypicalReadable);
     const std::string db = (tmp / "TEST.QMD").string();
     ASSERT_EQ(qmtool(run, {"prep", "TANK1.QIN", "--db", db, "--run"}).status, 0);
     const std::string report = read_file(run / "TANK1.QMR");
@@ -136,7 +121,7 @@ TEST(QmtoolPrep, DatabaseWithoutASpecialCompound) {
     std::string db = test_database();
     db.erase(db.find("HF          "));  // HF and the compounds after it are gone
     write_file(tmp / "NOHF.QMD", db);
-    write_file(run / "TANK1.QIN", kTank1);
+    write_file(run / "TANK1.QIN", kTypicalReadable);
     Result r = qmtool(run, {"prep", "TANK1.QIN", "--db", (tmp / "NOHF.QMD").string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("lacks HF, which every run needs"), std::string::npos);

@@ -157,6 +157,20 @@ std::string typical_input(const std::string& title, const std::vector<std::pair<
                        value_block("DIFTEMP", diftemp), keyword_block("ENDLEV"), keyword_block("LAST")});
 }
 
+const char* const kTypicalReadable =
+    "* ammonia with some water\n"
+    "TITLE Release of ammonia from a storage tank\n"
+    "POLLUTAN\n"
+    "   SPECIES = AMMONIA, 90\n"
+    "   SPECIES = WATER, 10\n"
+    "ENDLEV\n"
+    "OUTPUT\n"
+    "   MINTEMP = -50\n"
+    "   MAXTEMP = 150\n"
+    "   DIFTEMP = 10     * step of the tables\n"
+    "ENDLEV\n"
+    "LAST\n";
+
 std::string run_name_file(const std::string& runnam, const std::string& dbpath) {
     return runnam + "\r\nPC \r\n" + dbpath + "\r\n";
 }

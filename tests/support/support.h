@@ -65,6 +65,10 @@ Block keyword_block(const std::string& keyword);
 std::string typical_input(const std::string& title, const std::vector<std::pair<std::string, float>>& species,
                           float mintemp, float maxtemp, float diftemp);
 
+// The analysis of the typical-run case (AMMONIA 90 %, WATER 10 %, -50 to 150 C by 10 C) in the
+// readable form of qmtool prep.
+extern const char* const kTypicalReadable;
+
 // The run-name file: analysis name, a second record, the database path; CR LF line ends.
 std::string run_name_file(const std::string& runnam, const std::string& dbpath);
 

@@ -122,14 +122,18 @@ private:
                     qm::QMGETR(percent_[k], row, 2);
                     line("   SPECIES = " + trimmed(name_[k].view()) + ", " + number(percent_[k]));
                 }
-            } else if (qm::NXTKEY == "ENDLEV") {
-                next_block();
-                line("ENDLEV");
-                return;
             } else {
-                return;
+                return end_group();
             }
         }
+    }
+
+    // A group ends with its ENDLEV block when the look-ahead keyword announces one, else before
+    // the next block, which the top level reads.
+    void end_group() {
+        if (!(qm::NXTKEY == "ENDLEV")) return;
+        next_block();
+        line("ENDLEV");
     }
 
     void output() {
@@ -145,12 +149,8 @@ private:
             } else if (qm::NXTKEY == "DIFTEMP") {
                 which = "DIFTEMP";
                 value = &diftemp_;
-            } else if (qm::NXTKEY == "ENDLEV") {
-                next_block();
-                line("ENDLEV");
-                return;
             } else {
-                return;
+                return end_group();
             }
             next_block();
             announced(which);
