@@ -22,6 +22,11 @@ cov=$(command -v llvm-cov || ls /usr/bin/llvm-cov-* | head -n 1)
 declare -A targets=([reader]='(records/)?(reader|files)\.cpp' [block]='(input/)?(block|parser)\.cpp'
                     [dbscan]='(database/)?dbscan\.cpp' [run]='TOTAL')
 rm -f "$out"/*.profraw "$out"/*.profdata
+# The harnesses' scratch directories: under the build directory, cleared before each run (a
+# harness ended by a crash or a timeout cannot remove its own).
+export TMPDIR=$root/build-fuzz/tmp
+rm -rf "$TMPDIR"
+mkdir -p "$TMPDIR"
 objects=()
 for h in reader block dbscan run; do
     dirs=("fuzz/corpus/$h")

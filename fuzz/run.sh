@@ -25,6 +25,11 @@ cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build build-fuzz -j"$(nproc)"
 
 mkdir -p build-fuzz/logs build-fuzz/artifacts
+# The harnesses' scratch directories: under the build directory, cleared before each run (a
+# harness ended by a crash or a timeout cannot remove its own).
+export TMPDIR=$root/build-fuzz/tmp
+rm -rf "$TMPDIR"
+mkdir -p "$TMPDIR"
 pids=()
 for h in "${harnesses[@]}"; do
     [[ -n ${max_len[$h]:-} ]] || { echo "unknown harness $h" >&2; exit 2; }
