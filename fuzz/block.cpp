@@ -64,9 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const std::string_view data(reinterpret_cast<const char*>(bytes), size);
     fuzz::ParserModel model(data);
     model.parse();
-    // Known fault (tests/fuzz_regressions_test.cpp, ParserSpeciesRowLoop): such a block takes
-    // the program seconds to hours. Not run until that is mended.
-    if (model.long_row_loop) return -1;
 
     const fuzz::InDirectory in_scratch(g_dir);
     try {

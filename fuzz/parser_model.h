@@ -39,10 +39,6 @@ public:
     int inperr = 0;
     int code21 = 0;
     std::string blkkey = std::string(8, ' ');
-    // A SPECIES block of more than a hundred thousand rows within the 10 entries (after
-    // negative counts): the program's row loop visits every row, see
-    // tests/fuzz_regressions_test.cpp (ParserSpeciesRowLoop).
-    bool long_row_loop = false;
     std::size_t lines() const { return f_.taken(); }
 
     void parse() {
@@ -155,7 +151,6 @@ private:
                 }
                 // Row r goes to entry nspec - nrows + r; only entries 1..10 from rows 1..10 exist.
                 const std::int64_t base = nspec - nrows_;
-                if (nrows_ > 100000) long_row_loop = true;
                 for (std::int64_t k = std::max<std::int64_t>(1, base + 1); k <= std::min<std::int64_t>(10, nspec);
                      ++k) {
                     const std::int64_t r = k - base;

@@ -26,7 +26,6 @@
 
 #include "harness.h"
 #include "oracle.h"
-#include "parser_model.h"
 #include "run/qmmain.h"
 #include "run/state.h"
 #include "run/units.h"
@@ -142,13 +141,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         if (dbpath.find('/') != std::string::npos) return -1;
     }
     const std::string name = analysis_name(tit);
-    if (!name.empty()) {
-        // Known fault (tests/fuzz_regressions_test.cpp, ParserSpeciesRowLoop): such an input
-        // takes the program seconds to hours. Not run until that is mended.
-        fuzz::ParserModel model(qmu);
-        model.parse();
-        if (model.long_row_loop) return -1;
-    }
     const fuzz::InDirectory in_scratch(g_scratch);
 
     fuzz::write_file("KELDRA$$.TIT", tit);

@@ -14,11 +14,6 @@ namespace {
 
 using namespace qmtest;
 
-const std::string kErrorExit = "Error exit from QUELMORA.\r\n";
-const std::string kNormalEnd = " Normal end of QUELMORA run\r\n";
-const std::string kTermination =
-    " ERROR: Premature end of QUELMORA run because of errors;\r\n"
-    "        see listing of report file for list of errors\r\n";
 const std::string kInvalidDatabase = " ERROR: QUELMORA.QMD data base file is invalid; error number =   2\r\n";
 const std::string kCode22 =
     " ERROR: One of above species is not in the database.\r\n"

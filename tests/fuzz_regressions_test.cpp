@@ -97,12 +97,8 @@ TEST(ReaderMessage, FieldWithNulIsShownWhole) {
     ASSERT_NE(open, std::string::npos) << message;
     ASSERT_NE(close, std::string::npos) << message;
     const std::string shown = message.substr(open + 7, close - open - 7);
-    if (shown == "        ") {
-        GTEST_SKIP() << "fault: the reader's message shows a field only up to its first NUL: " << message;
-    }
-    // Every column of the field shown, the NUL in some visible form.
-    EXPECT_GE(shown.size(), 10u) << message;
-    EXPECT_NE(shown.find_first_not_of(' '), std::string::npos) << message;
+    // Every column of the field shown, the NUL in caret form.
+    EXPECT_EQ(shown, "        ^@0") << message;
 }
 
 // ----- the parser's row loop ------------------------------------------------------------------
@@ -116,13 +112,10 @@ std::string counts_block(const std::string& key, long long nrows, const std::str
 
 // SPECIES blocks of -999999999 rows bring the running species count far below zero; blocks of
 // 999999999 rows after them keep it at or below 10, so each is taken as species rows, of which
-// none lands in the 10 entries. The program visits every one of those rows: 5000 such pairs in
-// a file of half a megabyte keep a run busy for over an hour (about a second per block). The rows
-// that can be stored are at most 10 per block. Found while writing the parser's model for the
-// block harness (fuzz/parser_model.h); the harnesses skip such inputs until this is mended.
+// none lands in the 10 entries. Visiting every one of those rows kept a run of this half-megabyte
+// file busy for over an hour; only the rows whose entry lies in the list are visited now. Found
+// while writing the parser's model for the block harness (fuzz/parser_model.h).
 TEST(ParserSpeciesRowLoop, NegativeThenHugeCountsEndAtOnce) {
-    GTEST_SKIP() << "fault: QMINPT loops over every declared row of a SPECIES block that keeps NSPEC <= 10, "
-                    "about a second per block of 999999999 rows (a 520 KB input runs for over an hour)";
     std::string input = counts_block("POLLUTAN", 0, "SPECIES");
     const int pairs = 4999;
     for (int k = 0; k < pairs; ++k) input += counts_block("SPECIES", -999999999, "SPECIES");

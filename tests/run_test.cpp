@@ -15,11 +15,6 @@ namespace {
 
 using namespace qmtest;
 
-const std::string kErrorExit = "Error exit from QUELMORA.\r\n";
-const std::string kNormalEnd = " Normal end of QUELMORA run\r\n";
-const std::string kTermination =
-    " ERROR: Premature end of QUELMORA run because of errors;\r\n"
-    "        see listing of report file for list of errors\r\n";
 
 std::string small_input() { return typical_input("Ammonia release", {{"AMMONIA", 100.0f}}, 20.0f, 20.0f, 20.0f); }
 // An input whose only error is a reversed temperature range (code 31).

@@ -1,5 +1,6 @@
 #include "input/parser.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "input/block.h"
@@ -26,9 +27,13 @@ void pollutant_group(int& INPERR) {
                 QMERRS(21, INPERR);
                 continue;
             }
-            for (std::int64_t r = 1; r <= NROWS; ++r) {
-                const std::int64_t k = NSPEC - NROWS + r;
-                if (k < 1 || k > MAXSPC) continue;  // no such entry of the species list
+            // Row r fills entry k = NSPEC - NROWS + r; only the rows whose entry lies in the
+            // species list are visited, however many the block declares.
+            const std::int64_t base = NSPEC - NROWS;
+            const std::int64_t first = std::max<std::int64_t>(1, 1 - base);
+            const std::int64_t last = std::min<std::int64_t>(NROWS, MAXSPC - base);
+            for (std::int64_t r = first; r <= last; ++r) {
+                const std::int64_t k = base + r;
                 QMGETC(SPNAME[k], static_cast<int>(r), 1);
                 QMGETR(SPFRAC[k], static_cast<int>(r), 2);
             }

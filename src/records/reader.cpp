@@ -145,8 +145,20 @@ private:
     void bad_field(std::string_view fld) {
         outcome_ = 1;
         const int first = pos_ - static_cast<int>(fld.size()) + 1;
-        std::snprintf(detail_, sizeof detail_, "field \"%.*s\" (columns %d-%d) cannot be read",
-                      static_cast<int>(fld.size() > 40 ? 40 : fld.size()), fld.data(), first, pos_);
+        // The field's every column, control characters in caret form (^@ for a NUL).
+        char shown[96];
+        std::size_t n = 0;
+        for (std::size_t k = 0; k < fld.size() && n + 2 < 80; ++k) {
+            const unsigned char c = static_cast<unsigned char>(fld[k]);
+            if (c < 32 || c == 127) {
+                shown[n++] = '^';
+                shown[n++] = static_cast<char>(c == 127 ? '?' : c + 64);
+            } else {
+                shown[n++] = static_cast<char>(c);
+            }
+        }
+        shown[n] = '\0';
+        std::snprintf(detail_, sizeof detail_, "field \"%s\" (columns %d-%d) cannot be read", shown, first, pos_);
     }
 
     InputFile& in_;

@@ -69,6 +69,14 @@ std::string typical_input(const std::string& title, const std::vector<std::pair<
 // readable form of qmtool prep.
 extern const char* const kTypicalReadable;
 
+// Console lines and error-file records that many runs end with (inline, so that tables of other
+// files may use them while they are initialized).
+inline const std::string kErrorExit = "Error exit from QUELMORA.\r\n";
+inline const std::string kNormalEnd = " Normal end of QUELMORA run\r\n";
+inline const std::string kTermination =
+    " ERROR: Premature end of QUELMORA run because of errors;\r\n"
+    "        see listing of report file for list of errors\r\n";
+
 // The run-name file: analysis name, a second record, the database path; CR LF line ends.
 std::string run_name_file(const std::string& runnam, const std::string& dbpath);
 
