@@ -73,7 +73,6 @@ std::string banner() {
     return ref.console.substr(0, ref.console.size() - kNormalEnd.size());
 }
 
-bool is_root() { return geteuid() == 0; }
 
 // ---------------------------------------------------------------------------------------------
 // Write failures
@@ -286,13 +285,13 @@ INSTANTIATE_TEST_SUITE_P(Names, TakenOutputName, ::testing::ValuesIn(taken_names
 // A run directory that cannot be written: neither the report nor the error file can be created,
 // so the console carries the code-102 message with the status of the error file (EACCES).
 TEST(Permissions, UnwritableDirectory) {
-    if (is_root()) GTEST_SKIP() << "root ignores permissions";
     TempDir tmp;
     const fs::path run = tmp / "run";
     analysis(run, small_input());
     const auto before = list_files(run);
     fs::permissions(run, fs::perms::owner_read | fs::perms::owner_exec);
-    const RunResult r = run_program(run);
+    RunResult r;
+    if (!run_unprivileged(run, r)) GTEST_SKIP() << "root ignores permissions, and setpriv is not there";
     fs::permissions(run, fs::perms::owner_all);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.console,
@@ -313,14 +312,14 @@ void PrintTo(const Unreadable& c, std::ostream* os) { *os << c.label; }
 class UnreadableFile : public ::testing::TestWithParam<Unreadable> {};
 
 TEST_P(UnreadableFile, FailsToConnectWithItsCode) {
-    if (is_root()) GTEST_SKIP() << "root ignores permissions";
     const Unreadable& c = GetParam();
     TempDir tmp;
     const fs::path run = tmp / "run";
     analysis(run, small_input());
     const auto before = list_files(run);
     fs::permissions(run / c.file, fs::perms::none);
-    const RunResult r = run_program(run);
+    RunResult r;
+    if (!run_unprivileged(run, r)) GTEST_SKIP() << "root ignores permissions, and setpriv is not there";
     fs::permissions(run / c.file, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.console, c.console);

@@ -51,11 +51,13 @@ std::map<std::string, std::string> list_files(const fs::path& dir) {
     return out;
 }
 
-RunResult run_program(const fs::path& dir, const std::string& prefix, const std::string& program) {
+RunResult run_program(const fs::path& dir, const std::string& prefix, const std::string& program,
+                      const std::string& launcher) {
     const std::string bin = program.empty() ? std::string(QM_BINARY) : program;
     const fs::path out = dir.parent_path() / (dir.filename().string() + ".console");
     std::string cmd = "cd '" + dir.string() + "' && ";
     if (!prefix.empty()) cmd += prefix + "; ";
+    if (!launcher.empty()) cmd += launcher + " ";
     cmd += "'" + bin + "' </dev/null >'" + out.string() + "' 2>&1";
     const int rc = std::system(("/bin/sh -c \"" + cmd + "\"").c_str());
     RunResult r;
@@ -67,6 +69,25 @@ RunResult run_program(const fs::path& dir, const std::string& prefix, const std:
     r.console = read_file(out);
     fs::remove(out);
     return r;
+}
+
+bool run_unprivileged(const fs::path& dir, RunResult& r) {
+    if (geteuid() != 0) {
+        r = run_program(dir);
+        return true;
+    }
+    if (std::system("command -v setpriv >/dev/null 2>&1") != 0) return false;
+    constexpr uid_t kNobody = 65534;
+    std::error_code ec;
+    for (const fs::path& p : {dir.parent_path(), dir}) {
+        if (chown(p.c_str(), kNobody, kNobody) != 0) return false;
+    }
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (lchown(it->path().c_str(), kNobody, kNobody) != 0) return false;
+    }
+    r = run_program(dir, "", "", "setpriv --reuid=65534 --regid=65534 --clear-groups");
+    return true;
 }
 
 std::string blank_report_date(const std::string& report) {

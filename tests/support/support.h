@@ -34,8 +34,15 @@ struct RunResult {
     std::string console;  // standard output
 };
 // Runs the built quelmora (or another program) in dir, without arguments or console input.
-// Extra shell commands (such as "ulimit -f 1") run before it in the same shell.
-RunResult run_program(const fs::path& dir, const std::string& prefix = "", const std::string& program = "");
+// Extra shell commands (such as "ulimit -f 1") run before it in the same shell; a launcher
+// (such as "setpriv ...") starts it.
+RunResult run_program(const fs::path& dir, const std::string& prefix = "", const std::string& program = "",
+                      const std::string& launcher = "");
+
+// Runs the built program in dir as an unprivileged user when the tests run as root, who ignores
+// permissions: the scratch tree around dir is handed to that user first. False when that cannot
+// be arranged (no setpriv).
+bool run_unprivileged(const fs::path& dir, RunResult& r);
 
 // Texts of the report with the date and time of its header blanked (columns 7-14 and 125-129
 // of the DATE record), so that runs of different days compare equal.
