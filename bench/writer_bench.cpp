@@ -64,24 +64,15 @@ void count_fields(benchmark::State& state, std::int64_t per_iteration) {
     state.counters["per_field"] = benchmark::Counter(fields, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void edit_fast(benchmark::State& state, int w, int d, Spread spread) {
-    const std::vector<float> v = values(d, spread);
-    char field[16];
-    std::size_t k = 0;
-    for (auto _ : state) {
-        qm::edit_real(field, w, d, 1, v[k++ & (kValues - 1)]);
-        benchmark::DoNotOptimize(field);
-        benchmark::ClobberMemory();
-    }
-    count_fields(state, 1);
-}
+// One field at a time through an editor: the fast route edit_real or the plain route.
+using Editor = void (*)(char* out, int w, int d, int k, float x);
 
-void edit_plain(benchmark::State& state, int w, int d, Spread spread) {
+void edit_field(benchmark::State& state, Editor edit, int w, int d, Spread spread) {
     const std::vector<float> v = values(d, spread);
     char field[16];
     std::size_t k = 0;
     for (auto _ : state) {
-        qm::edit_real_reference(field, w, d, 1, v[k++ & (kValues - 1)]);
+        edit(field, w, d, 1, v[k++ & (kValues - 1)]);
         benchmark::DoNotOptimize(field);
         benchmark::ClobberMemory();
     }
@@ -130,8 +121,9 @@ void register_all() {
     for (const Field& f : kFields) {
         for (Spread s : kSpreads) {
             const std::string tail = std::string(f.name) + "/" + spread_name(s);
-            benchmark::RegisterBenchmark(("edit_real/" + tail).c_str(), edit_fast, f.w, f.d, s);
-            benchmark::RegisterBenchmark(("edit_real_reference/" + tail).c_str(), edit_plain, f.w, f.d, s);
+            benchmark::RegisterBenchmark(("edit_real/" + tail).c_str(), edit_field, qm::edit_real, f.w, f.d, s);
+            benchmark::RegisterBenchmark(("edit_real_reference/" + tail).c_str(), edit_field, qm::edit_real_reference, f.w,
+                                         f.d, s);
             benchmark::RegisterBenchmark(("write/" + tail).c_str(), write_one, f.f, f.d, s);
         }
     }

@@ -405,11 +405,7 @@ RealEditor real_editor(int w, int d, int k) {
 }
 
 void edit_real(char* out, int w, int d, int k, float x) {
-    if (k == 1) {
-        if (w == 11 && d == 4) return fast_g<11, 4>(out, x);
-        if (w == 12 && d == 5) return fast_g<12, 5>(out, x);
-        if (w == 13 && d == 6) return fast_g<13, 6>(out, x);
-    }
+    if (const RealEditor fast = real_editor(w, d, k)) return fast(out, x);
     edit_real_reference(out, w, d, k, x);
 }
 
