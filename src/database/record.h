@@ -1,4 +1,5 @@
-// The compound record: 52 single-precision coefficients per compound, PROP[i][1..52].
+// The compound record: 52 single-precision coefficients per compound, PROP[1..52], with the
+// aerosol class beside it.
 #pragma once
 
 namespace qm {

@@ -1,12 +1,8 @@
 #include "input/check.h"
 
-#include <cmath>
-#include <cstdint>
-
-#include "database/dbscan.h"
-#include "run/errors.h"
-#include "run/state.h"
-#include "run/units.h"
+#include "base/errors.h"
+#include "database/scan.h"
+#include "records/writer.h"
 
 namespace qm {
 
@@ -22,108 +18,97 @@ constexpr Format kOutput = fmt(
     "' Maximum output temperature  MAXTEMP = ',1P,G12.5,' Celsius'/"
     "' Output step for temperature DIFTEMP = ',1P,G12.5,' Celsius')");
 
-// The species entries that the list holds: a count above 10 has been reported by the parser.
-int stored_species() {
-    if (NSPEC < 0) return 0;
-    return NSPEC > MAXSPC ? MAXSPC : static_cast<int>(NSPEC);
+void echo_species(OutputFile& rep, const InputSettings& input) {
+    write<kBanner>(rep);
+    write<kPollutant>(rep);
+    for (int k = 1; k <= input.stored_species(); ++k) write<kSpecies>(rep, k, input.SPNAME[k], input.SPFRAC[k]);
 }
 
-void echo_species() {
-    write(LUREP, kBanner, {});
-    write(LUREP, kPollutant, {});
-    for (int k = 1; k <= stored_species(); ++k) write(LUREP, kSpecies, {k, SPNAME[k], SPFRAC[k]});
-}
-
-void mark_special(int i) {
-    if (CNAME[i] == "WATER") {
-        IWATER = i;
-    } else if (CNAME[i] == "NITROGEN") {
-        INITRO = i;
-    } else if (CNAME[i] == "OXYGEN") {
-        IOXYG = i;
-    } else if (CNAME[i] == "HF") {
-        IHF = i;
+void mark_special(CompoundTable& t, int i) {
+    if (t.CNAME[i] == "WATER") {
+        t.IWATER = i;
+    } else if (t.CNAME[i] == "NITROGEN") {
+        t.INITRO = i;
+    } else if (t.CNAME[i] == "OXYGEN") {
+        t.IOXYG = i;
+    } else if (t.CNAME[i] == "HF") {
+        t.IHF = i;
     }
 }
 
-void append_if_missing(std::int32_t& index, const char* name) {
+void append_if_missing(CompoundTable& t, std::int32_t& index, const char* name) {
     if (index != 0) return;
-    ++NCOMP;
-    CNAME[NCOMP].assign(name);
-    index = NCOMP;
+    ++t.NCOMP;
+    t.CNAME[t.NCOMP].assign(name);
+    index = t.NCOMP;
 }
 
 // Every species but DRY_AIR in input order, then the special compounds not named.
-void build_table() {
-    for (int k = 1; k <= stored_species(); ++k) {
-        if (SPNAME[k] == "DRY_AIR") continue;
-        ++NCOMP;
-        CNAME[NCOMP] = SPNAME[k];
-        XMOLE[NCOMP] = SPFRAC[k] / 100.0f;
-        mark_special(NCOMP);
+CompoundTable build_table(const InputSettings& input) {
+    CompoundTable t;
+    for (int k = 1; k <= input.stored_species(); ++k) {
+        if (input.SPNAME[k] == "DRY_AIR") continue;
+        ++t.NCOMP;
+        t.CNAME[t.NCOMP] = input.SPNAME[k];
+        t.XMOLE[t.NCOMP] = input.SPFRAC[k] / 100.0f;
+        mark_special(t, t.NCOMP);
     }
-    append_if_missing(IWATER, "WATER");
-    append_if_missing(INITRO, "NITROGEN");
-    append_if_missing(IOXYG, "OXYGEN");
-    append_if_missing(IHF, "HF");
+    append_if_missing(t, t.IWATER, "WATER");
+    append_if_missing(t, t.INITRO, "NITROGEN");
+    append_if_missing(t, t.IOXYG, "OXYGEN");
+    append_if_missing(t, t.IHF, "HF");
+    return t;
 }
 
 // The total of the positive fractions; each positive DRY_AIR fraction goes to nitrogen and
 // oxygen.
-float share_dry_air() {
+float share_dry_air(const InputSettings& input, CompoundTable& t) {
     float total = 0.0f;
-    DRYAIR = 0.0f;
-    for (int k = 1; k <= stored_species(); ++k) {
-        const float f = SPFRAC[k] / 100.0f;
+    t.DRYAIR = 0.0f;
+    for (int k = 1; k <= input.stored_species(); ++k) {
+        const float f = input.SPFRAC[k] / 100.0f;
         if (!(f > 0.0f)) continue;
         total = total + f;
-        if (SPNAME[k] == "DRY_AIR") {
-            DRYAIR = DRYAIR + f;
-            XMOLE[INITRO] = XMOLE[INITRO] + 0.79f * f;
-            XMOLE[IOXYG] = XMOLE[IOXYG] + 0.21f * f;
+        if (input.SPNAME[k] == "DRY_AIR") {
+            t.DRYAIR = t.DRYAIR + f;
+            t.XMOLE[t.INITRO] = t.XMOLE[t.INITRO] + 0.79f * f;
+            t.XMOLE[t.IOXYG] = t.XMOLE[t.IOXYG] + 0.21f * f;
         }
     }
     return total;
 }
 
-// The report's temperature grid counts steps of DIFTEMP: each quotient must be a finite number
-// of steps that a 32-bit count holds.
-bool countable(float q) { return std::isfinite(q) && std::fabs(q) < 2147483648.0f; }
-
-void check_temperatures(int& INPERR) {
-    if (MINTEMP > MAXTEMP) QMERRS(31, INPERR);
-    if (DIFTEMP == 0.0f) {
-        QMERRS(32, INPERR);
-    } else if (!countable(273.15f / DIFTEMP) || !countable(MINTEMP / DIFTEMP) || !countable(MAXTEMP / DIFTEMP) ||
-               !countable((MAXTEMP - MINTEMP) / DIFTEMP)) {
-        QMERRS(33, INPERR);
+void check_temperatures(Run& run, const InputSettings& input, std::int32_t& INPERR) {
+    if (input.MINTEMP > input.MAXTEMP) QMERRS<ErrorCode::RangeReversed>(run, INPERR);
+    switch (check_step(input.MINTEMP, input.MAXTEMP, input.DIFTEMP)) {
+        case StepCheck::Zero: QMERRS<ErrorCode::StepZero>(run, INPERR); break;
+        case StepCheck::TooSmall: QMERRS<ErrorCode::StepTooSmall>(run, INPERR); break;
+        case StepCheck::Ok: break;
     }
 }
 
 }  // namespace
 
-void QMCHEK(int& INPERR) {
-    echo_species();
-    build_table();
+CompoundTable QMCHEK(Run& run, const InputSettings& input, std::int32_t& INPERR) {
+    OutputFile& rep = run.out(LUREP);
+    echo_species(rep, input);
+    CompoundTable table = build_table(input);
 
-    std::int32_t ISTAT = 0;
-    QMDBAS(ISTAT);
-    if (ISTAT == 1) QMERRS(22, INPERR);
-    if (ISTAT == 2) QMERRS(107, ISTAT);
+    const std::int32_t ISTAT = QMDBAS(run.in(LUDB), table);
+    if (ISTAT == 1) QMERRS<ErrorCode::NotInDatabase>(run, INPERR);
+    if (ISTAT == 2) QMERRS<ErrorCode::DatabaseInvalid>(run, ISTAT);
 
-    const float total = share_dry_air();
-    if (total < 0.999f || total > 1.001f) {
-        write(LUREP, kTotal, {total});
-        QMERRS(23, INPERR);
+    const float total = share_dry_air(input, table);
+    if (!fractions_add_up(total)) {
+        write<kTotal>(rep, total);
+        QMERRS<ErrorCode::FractionSum>(run, INPERR);
     }
 
-    write(LUREP, kOutput, {MINTEMP, MAXTEMP, DIFTEMP});
-    check_temperatures(INPERR);
+    write<kOutput>(rep, input.MINTEMP, input.MAXTEMP, input.DIFTEMP);
+    check_temperatures(run, input, INPERR);
 
-    if (INPERR != 0) {
-        int none = 0;
-        QMERRS(1, none);
-    }
+    if (INPERR != 0) QMERRS<ErrorCode::InputErrors>(run);
+    return table;
 }
 
 }  // namespace qm

@@ -1,9 +1,6 @@
 #include "links/breskol.h"
 
-#include "links/layout.h"
 #include "links/species3.h"
-#include "run/state.h"
-#include "run/units.h"
 
 namespace qm {
 
@@ -31,31 +28,33 @@ constexpr Format kCloud = fmt(
 
 }  // namespace
 
-void QMWBRS() {
-    open_link(LUBSL, "BSL");
-    open_link(LUBTL, "BTL");
-    const LinkFiles both{{LUBSL, LUBTL}, 2};
-    const bool hf = pollutant_has_hf();
-    write_banner(LUBSL, "BRESKOL-S", ".BSL ");
-    write_banner(LUBTL, "BRESKOL-T", ".BTL ");
+void QMWBRS(Run& run, const LinkSource& src) {
+    OutputFile& bsl = open_link(run, src, LUBSL, "BSL");
+    OutputFile& btl = open_link(run, src, LUBTL, "BTL");
+    const LinkFiles both{{&bsl, &btl}, 2};
+    const CompoundTable& t = src.table;
+    const bool hf = pollutant_has_hf(t);
+    write_banner(bsl, src, "BRESKOL-S", ".BSL ");
+    write_banner(btl, src, "BRESKOL-T", ".BTL ");
     if (!hf) write_legend(both, 7);
-    write_title(both);
-    if (hf) write_links(both, kControl, {});
-    write_links(both, kGasdata, {});
+    write_title(both, src);
+    if (hf) write_links<kControl>(both);
+    write_links<kGasdata>(both);
     if (hf) {
-        write_links(both, kModelHF, {2, EXGASPOL()});
+        write_links<kModelHF>(both, 2, EXGASPOL(t));
     } else {
-        write_links(both, kModelAerosol, {1});
+        write_links<kModelAerosol>(both, 1);
     }
-    write_waterpol(both);
-    write_links(both, kDry, {CPGAS, MMGAS, HEATGR});
-    if (!hf) write_species3(both);
-    if (UFL > 0.0f) {
-        const float CUV = 100.0f * UFL;
-        const float CLV = 100.0f * LFL;
-        write_links(both, kCloud, {CUV, CLV});
+    write_waterpol(both, src);
+    write_links<kDry>(both, src.dry.CPGAS, src.dry.MMGAS, src.dry.HEATGR);
+    if (!hf) write_species3(both, t);
+    if (src.dry.UFL > 0.0f) {
+        const float CUV = 100.0f * src.dry.UFL;
+        const float CLV = 100.0f * src.dry.LFL;
+        write_links<kCloud>(both, CUV, CLV);
     }
-    close_link(both);
+    run.disconnect(LUBSL);
+    run.disconnect(LUBTL);
 }
 
 }  // namespace qm

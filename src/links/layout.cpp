@@ -1,11 +1,8 @@
 #include "links/layout.h"
 
+#include "base/errors.h"
 #include "database/record.h"
 #include "properties/correlations.h"
-#include "run/errors.h"
-#include "run/startup.h"
-#include "run/state.h"
-#include "run/units.h"
 
 namespace qm {
 
@@ -27,36 +24,31 @@ constexpr Format kWaterpol = fmt("T4,'WATERPOL=',1P,G11.4,T24,'* -',T36,'water i
 
 }  // namespace
 
-void open_link(int lu, std::string_view ext) {
-    int ios = 0;
-    QMOPEN(lu, RUNNAM, ext, "NEW", ios);
-    if (ios != 0) QMERRS(105, ios);
+OutputFile& open_link(Run& run, const LinkSource& src, int lu, std::string_view ext) {
+    std::int32_t ios = 0;
+    QMOPEN(run, lu, src.id.RUNNAM, ext, "NEW", ios);
+    if (ios != 0) QMERRS<ErrorCode::LinkFile>(run, ios);
+    return run.out(lu);
 }
 
-void close_link(const LinkFiles& files) {
-    for (int k = 0; k < files.n; ++k) disconnect_unit(files.lu[k]);
-}
-
-void write_links(const LinkFiles& files, const Format& f, std::initializer_list<Item> items) {
-    for (int k = 0; k < files.n; ++k) write(files.lu[k], f, items);
-}
-
-void write_banner(int lu, std::string_view program, std::string_view ext_literal) {
-    write(lu, kBanner, {program, RUNNAM, ext_literal, program});
+void write_banner(OutputFile& f, const LinkSource& src, std::string_view program, std::string_view ext_literal) {
+    write<kBanner>(f, program, src.id.RUNNAM, ext_literal, program);
 }
 
 void write_legend(const LinkFiles& files, int records) {
-    write_links(files, kLegend, {});
-    if (records >= 8) write_links(files, kLegend8, {});
-    if (records >= 9) write_links(files, kLegend9, {});
+    write_links<kLegend>(files);
+    if (records >= 8) write_links<kLegend8>(files);
+    if (records >= 9) write_links<kLegend9>(files);
 }
 
-void write_title(const LinkFiles& files) { write_links(files, kTitle, {TITLE}); }
+void write_title(const LinkFiles& files, const LinkSource& src) { write_links<kTitle>(files, src.TITLE); }
 
-void write_waterpol(const LinkFiles& files) { write_links(files, kWaterpol, {XMOLE[IWATER]}); }
+void write_waterpol(const LinkFiles& files, const LinkSource& src) {
+    write_links<kWaterpol>(files, src.table.XMOLE[src.table.IWATER]);
+}
 
-SpeciesValues species_values(int i) {
-    const float* p = PROP[i];
+SpeciesValues species_values(const CompoundTable& table, int i) {
+    const float* p = table.PROP[i];
     SpeciesValues v{};
     const float m = T20 >= p[TCRIT] ? p[TCRIT] : T20;
     v.TAVE = 0.5f * (p[TBOIL] + m);
@@ -73,8 +65,8 @@ SpeciesValues species_values(int i) {
     return v;
 }
 
-bool has_species_group(int i) { return XMOLE[i] > 0.0f && i != IWATER; }
+bool has_species_group(const CompoundTable& table, int i) { return table.XMOLE[i] > 0.0f && i != table.IWATER; }
 
-bool pollutant_has_hf() { return XMOLE[IHF] > 0.0f; }
+bool pollutant_has_hf(const CompoundTable& table) { return table.XMOLE[table.IHF] > 0.0f; }
 
 }  // namespace qm

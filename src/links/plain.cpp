@@ -1,9 +1,5 @@
 #include "links/plain.h"
 
-#include "links/layout.h"
-#include "run/state.h"
-#include "run/units.h"
-
 namespace qm {
 
 namespace {
@@ -25,50 +21,45 @@ constexpr Format kSpeciesNDL = fmt(
     "T4,'SPECIES = ',A12,',',1P,G11.4,',',I3/T12,4(1P,G11.4,','),1P,G11.4/T12,5(1P,G11.4,','),1P,G11.4/"
     "T12,1P,G11.4,',',1P,G11.4");
 
-struct PlainFile {
-    int lu;
-    const char* ext;
-    const char* program;
-    const char* ext_literal;
-    int legend;             // records of the species legend
-    const Format& species;  // the file's SPECIES group
-    bool nidra;             // the NIDRA group adds TBOIL and VISVAP
-};
-
-void write_species(const PlainFile& f, int i) {
-    const SpeciesValues v = species_values(i);
-    if (f.nidra) {
-        write(f.lu, f.species,
-              {CNAME[i], XMOLE[i], ICLASS[i], v.CPVAP, v.CPLIQ, v.HVAP, v.TCRIT, v.PCRIT, v.VPPAR[0], v.VPPAR[1],
-               v.VPPAR[2], v.VPPAR[3], v.MMOL, v.RHOLIQ, v.TBOIL, v.VISVAP});
+// The SPECIES group of compound i: 14 values, and for NIDRA two more, TBOIL and VISVAP.
+template <const Format& SPECIES, bool NIDRA>
+void write_species(OutputFile& f, const CompoundTable& t, int i) {
+    const SpeciesValues v = species_values(t, i);
+    if constexpr (NIDRA) {
+        write<SPECIES>(f, t.CNAME[i], t.XMOLE[i], t.ICLASS[i], v.CPVAP, v.CPLIQ, v.HVAP, v.TCRIT, v.PCRIT,
+                       v.VPPAR[0], v.VPPAR[1], v.VPPAR[2], v.VPPAR[3], v.MMOL, v.RHOLIQ, v.TBOIL, v.VISVAP);
     } else {
-        write(f.lu, f.species,
-              {CNAME[i], XMOLE[i], ICLASS[i], v.CPVAP, v.CPLIQ, v.HVAP, v.TCRIT, v.PCRIT, v.VPPAR[0], v.VPPAR[1],
-               v.VPPAR[2], v.VPPAR[3], v.MMOL, v.RHOLIQ});
+        write<SPECIES>(f, t.CNAME[i], t.XMOLE[i], t.ICLASS[i], v.CPVAP, v.CPLIQ, v.HVAP, v.TCRIT, v.PCRIT,
+                       v.VPPAR[0], v.VPPAR[1], v.VPPAR[2], v.VPPAR[3], v.MMOL, v.RHOLIQ);
     }
 }
 
-void write_plain(const PlainFile& f) {
-    open_link(f.lu, f.ext);
-    const LinkFiles one{{f.lu, 0}, 1};
-    write_banner(f.lu, f.program, f.ext_literal);
-    write_legend(one, f.legend);
-    write_title(one);
-    write(f.lu, kGasdata, {});
-    write_waterpol(one);
-    write(f.lu, kDry, {CPGAS, MMGAS, HEATGR});
-    for (int i = 1; i <= NCOMP; ++i) {
-        if (has_species_group(i)) write_species(f, i);
+// One file of the plain form: `legend` records of the species legend, and its SPECIES group.
+template <const Format& SPECIES, bool NIDRA>
+void write_plain(Run& run, const LinkSource& src, int lu, std::string_view ext, std::string_view program,
+                 std::string_view ext_literal, int legend) {
+    OutputFile& f = open_link(run, src, lu, ext);
+    const LinkFiles one{{&f, nullptr}, 1};
+    write_banner(f, src, program, ext_literal);
+    write_legend(one, legend);
+    write_title(one, src);
+    write<kGasdata>(f);
+    write_waterpol(one, src);
+    write<kDry>(f, src.dry.CPGAS, src.dry.MMGAS, src.dry.HEATGR);
+    for (int i = 1; i <= src.table.NCOMP; ++i) {
+        if (has_species_group(src.table, i)) write_species<SPECIES, NIDRA>(f, src.table, i);
     }
-    close_link(one);
+    run.disconnect(lu);
 }
 
 }  // namespace
 
-void QMWOVL() { write_plain({LUOVL, "OVL", "ORVANTEKS", ".OVL ", 8, kSpeciesOVL, false}); }
+void QMWOVL(Run& run, const LinkSource& src) {
+    write_plain<kSpeciesOVL, false>(run, src, LUOVL, "OVL", "ORVANTEKS", ".OVL ", 8);
+}
 
-void QMWVKL() { write_plain({LUVKL, "VKL", "VOSKA", ".VKL ", 8, kSpeciesVKL, false}); }
+void QMWVKL(Run& run, const LinkSource& src) { write_plain<kSpeciesVKL, false>(run, src, LUVKL, "VKL", "VOSKA", ".VKL ", 8); }
 
-void QMWNDL() { write_plain({LUNDL, "NDL", "NIDRA", ".NDL ", 9, kSpeciesNDL, true}); }
+void QMWNDL(Run& run, const LinkSource& src) { write_plain<kSpeciesNDL, true>(run, src, LUNDL, "NDL", "NIDRA", ".NDL ", 9); }
 
 }  // namespace qm

@@ -1,7 +1,5 @@
 #include "links/species3.h"
 
-#include "run/state.h"
-
 namespace qm {
 
 namespace {
@@ -11,15 +9,14 @@ constexpr Format kSpecies = fmt(
 
 }  // namespace
 
-float EXGASPOL() { return (1.0f - XMOLE[IHF]) - XMOLE[IWATER]; }
+float EXGASPOL(const CompoundTable& table) { return (1.0f - table.XMOLE[table.IHF]) - table.XMOLE[table.IWATER]; }
 
-void write_species3(const LinkFiles& files) {
-    for (int i = 1; i <= NCOMP; ++i) {
-        if (!has_species_group(i)) continue;
-        const SpeciesValues v = species_values(i);
-        write_links(files, kSpecies,
-                    {CNAME[i], XMOLE[i], ICLASS[i], v.CPVAP, v.CPLIQ, v.HVAP, v.TCRIT, v.PCRIT, v.VPPAR[0], v.VPPAR[1],
-                     v.VPPAR[2], v.VPPAR[3]});
+void write_species3(const LinkFiles& files, const CompoundTable& table) {
+    for (int i = 1; i <= table.NCOMP; ++i) {
+        if (!has_species_group(table, i)) continue;
+        const SpeciesValues v = species_values(table, i);
+        write_links<kSpecies>(files, table.CNAME[i], table.XMOLE[i], table.ICLASS[i], v.CPVAP, v.CPLIQ, v.HVAP,
+                              v.TCRIT, v.PCRIT, v.VPPAR[0], v.VPPAR[1], v.VPPAR[2], v.VPPAR[3]);
     }
 }
 

@@ -1,9 +1,6 @@
 #include "links/talmire.h"
 
-#include "links/layout.h"
 #include "links/species3.h"
-#include "run/state.h"
-#include "run/units.h"
 
 namespace qm {
 
@@ -31,23 +28,23 @@ constexpr Format kDry = fmt(
 
 }  // namespace
 
-void QMWTML() {
-    open_link(LUTML, "TML");
-    const LinkFiles tml{{LUTML, 0}, 1};
-    const bool hf = pollutant_has_hf();
-    write_banner(LUTML, "TALMIRE", ".TML ");
+void QMWTML(Run& run, const LinkSource& src) {
+    OutputFile& f = open_link(run, src, LUTML, "TML");
+    const LinkFiles tml{{&f, nullptr}, 1};
+    const bool hf = pollutant_has_hf(src.table);
+    write_banner(f, src, "TALMIRE", ".TML ");
     if (!hf) write_legend(tml, 7);
-    write_title(tml);
-    write(LUTML, kGasdata, {});
+    write_title(tml, src);
+    write<kGasdata>(f);
     if (hf) {
-        write(LUTML, kModelHF, {2, EXGASPOL()});
+        write<kModelHF>(f, 2, EXGASPOL(src.table));
     } else {
-        write(LUTML, kModelAerosol, {1});
+        write<kModelAerosol>(f, 1);
     }
-    write(LUTML, kWaterpol, {XMOLE[IWATER]});
-    write(LUTML, kDry, {CPGAS, MMGAS, DIFFDT2, VISCDT2});
-    if (!hf) write_species3(tml);
-    close_link(tml);
+    write<kWaterpol>(f, src.table.XMOLE[src.table.IWATER]);
+    write<kDry>(f, src.dry.CPGAS, src.dry.MMGAS, src.dry.DIFFDT2, src.dry.VISCDT2);
+    if (!hf) write_species3(tml, src.table);
+    run.disconnect(LUTML);
 }
 
 }  // namespace qm

@@ -1,8 +1,10 @@
 // The TALMIRE link file.
 #pragma once
 
+#include "links/layout.h"
+
 namespace qm {
 
-void QMWTML();  // RUNNAM.TML for TALMIRE
+void QMWTML(Run& run, const LinkSource& src);  // RUNNAM.TML for TALMIRE
 
 }  // namespace qm

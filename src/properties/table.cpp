@@ -3,34 +3,33 @@
 #include "database/record.h"
 #include "properties/correlations.h"
 #include "properties/drypollutant.h"
-#include "run/state.h"
-#include "run/units.h"
 
 namespace qm {
 
-void QMTABL(int I, float T) {
-    static constexpr Format kFull = fmt("(TR1,1P,G11.4,TR3,9(1P,G12.5))");
-    static constexpr Format kShort = fmt("(TR1,1P,G11.4,TR3,5(1P,G12.5))");
-    const float* p = PROP[I];
+TableRow QMTABL(const CompoundTable& table, int I, float T) {
+    const float* p = table.PROP[I];
     const float Tc = p[TCRIT];
     const float Pc = p[PCMPA];
     const float MW = p[MMOL];
 
-    const float celsius = T - TZERO;
+    TableRow row{};
     const float cpv = QMPOL8(T, p + CPVCOF);
     const float rhov = MW / (RGAS * T);
     const float alpha = QMCNDV(T, p + CNDCOF) * MW / (rhov * cpv * 1000.0f);
     const float nu = QMVISV(T, p + VISCOF) / rhov;
-    const float hg = heat_group(cpv, alpha, nu, T);
-    if (T > Tc) {
-        write(LUREP, kShort, {celsius, cpv, rhov, alpha, nu, hg});
-        return;
-    }
-    const float cpl = QMPOL5(T, p + CPLCOF) / 1000.0f;
-    const float hvap = QMHVAP(T, Tc, p + HVCOF) * 1000.0f;
-    const float rhol = QMRHOL(T, Tc, p + RHLCOF);
-    const float psat = QMPSAT(T, Tc, Pc, p + VPPAR) / PATM;
-    write(LUREP, kFull, {celsius, cpv, rhov, alpha, nu, hg, cpl, hvap, rhol, psat});
+    row.value[0] = T - TZERO;
+    row.value[1] = cpv;
+    row.value[2] = rhov;
+    row.value[3] = alpha;
+    row.value[4] = nu;
+    row.value[5] = heat_group(cpv, alpha, nu, T);
+    row.full = !(T > Tc);
+    if (!row.full) return row;
+    row.value[6] = QMPOL5(T, p + CPLCOF) / 1000.0f;
+    row.value[7] = QMHVAP(T, Tc, p + HVCOF) * 1000.0f;
+    row.value[8] = QMRHOL(T, Tc, p + RHLCOF);
+    row.value[9] = QMPSAT(T, Tc, Pc, p + VPPAR) / PATM;
+    return row;
 }
 
 }  // namespace qm

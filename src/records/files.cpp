@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -12,24 +11,6 @@
 namespace qm {
 
 namespace {
-
-// Output files currently connected, so that the end of the process can flush them.
-constexpr int kMaxOpen = 32;
-OutputFile* g_open[kMaxOpen];
-int g_open_count = 0;
-
-void remember(OutputFile* f) {
-    if (g_open_count < kMaxOpen) g_open[g_open_count++] = f;
-}
-
-void forget(OutputFile* f) {
-    for (int k = 0; k < g_open_count; ++k) {
-        if (g_open[k] == f) {
-            g_open[k] = g_open[--g_open_count];
-            return;
-        }
-    }
-}
 
 bool write_all(int fd, const char* p, std::size_t n, int& err) {
     while (n > 0) {
@@ -45,7 +26,24 @@ bool write_all(int fd, const char* p, std::size_t n, int& err) {
     return true;
 }
 
+// The GNU and the POSIX strerror_r, whichever the C library has.
+[[maybe_unused]] const char* error_text_of(int rc, const char* buf) { return rc == 0 ? buf : "Unknown error"; }
+[[maybe_unused]] const char* error_text_of(const char* text, const char*) { return text; }
+
 }  // namespace
+
+void fail_record(std::string_view message) {
+    RecordFailure f;
+    const std::size_t n = message.size() < sizeof f.message - 1 ? message.size() : sizeof f.message - 1;
+    std::memcpy(f.message, message.data(), n);
+    f.message[n] = '\0';
+    throw f;
+}
+
+const char* system_error_text(int err, char (&buf)[128]) {
+    buf[0] = '\0';
+    return error_text_of(strerror_r(err, buf, sizeof buf), buf);
+}
 
 void copy_name(char (&dst)[64], std::string_view src) {
     const std::size_t n = src.size() < sizeof dst - 1 ? src.size() : sizeof dst - 1;
@@ -53,40 +51,52 @@ void copy_name(char (&dst)[64], std::string_view src) {
     dst[n] = '\0';
 }
 
+void RecordSink::put_record(const char* data, std::size_t len) {
+    std::memcpy(begin_record(len), data, len);
+    end_record(len);
+}
+
 // ---------------------------------------------------------------------------------------------
 // OutputFile
 
-OutputFile::~OutputFile() {
-    if (fd_ >= 0) close_quietly();
-}
+OutputFile::~OutputFile() { close_quietly(); }
 
-int OutputFile::create(const char* path, std::string_view shown_name) {
-    const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+int OutputFile::create(int dirfd, const char* path, std::string_view shown_name) {
+    const int fd = ::openat(dirfd, path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return errno;
+    if (!buf_) buf_ = std::make_unique<char[]>(kBuffer);
     fd_ = fd;
-    console_ = false;
+    owned_ = true;
     used_ = 0;
     error_ = 0;
     copy_name(name_, shown_name);
-    remember(this);
     return 0;
 }
 
-void OutputFile::attach_console() {
-    fd_ = 1;
-    console_ = true;
+void OutputFile::attach(int fd, std::string_view shown_name) {
+    if (!buf_) buf_ = std::make_unique<char[]>(kBuffer);
+    fd_ = fd;
+    owned_ = false;
     used_ = 0;
-    copy_name(name_, "standard output");
-    remember(this);
+    error_ = 0;
+    copy_name(name_, shown_name);
 }
 
-void OutputFile::put(const char* data, std::size_t len) {
-    if (fd_ < 0) {
-        char msg[160];
-        std::snprintf(msg, sizeof msg, " ERROR: write on %s, which is not connected; run terminated",
-                      name_[0] != '\0' ? name_ : "a unit");
-        fail_run(msg);
-    }
+void OutputFile::not_connected() const {
+    char msg[160];
+    std::snprintf(msg, sizeof msg, " ERROR: write on %s, which is not connected; run terminated",
+                  name_[0] != '\0' ? name_ : "a unit");
+    fail_record(msg);
+}
+
+void OutputFile::make_room(std::size_t n) {
+    if (fd_ < 0) not_connected();
+    flush();
+    (void)n;  // a record of at most 1024 characters always fits an empty buffer
+}
+
+void OutputFile::put_raw(const char* data, std::size_t len) {
+    if (fd_ < 0) not_connected();
     if (len > kBuffer - used_) {
         flush();
         if (len > kBuffer) {
@@ -95,28 +105,14 @@ void OutputFile::put(const char* data, std::size_t len) {
             return;
         }
     }
-    std::memcpy(buf_ + used_, data, len);
+    std::memcpy(buf_.get() + used_, data, len);
     used_ += len;
 }
-
-void OutputFile::put_record(const char* data, std::size_t len) {
-    if (fd_ >= 0 && len + 2 <= kBuffer - used_) {
-        std::memcpy(buf_ + used_, data, len);
-        buf_[used_ + len] = '\r';
-        buf_[used_ + len + 1] = '\n';
-        used_ += len + 2;
-        return;
-    }
-    put(data, len);
-    put("\r\n", 2);
-}
-
-void OutputFile::put_raw(const char* data, std::size_t len) { put(data, len); }
 
 bool OutputFile::drain() {
     if (used_ == 0 || fd_ < 0) return true;
     int err = 0;
-    const bool ok = write_all(fd_, buf_, used_, err);
+    const bool ok = write_all(fd_, buf_.get(), used_, err);
     used_ = 0;
     if (!ok) error_ = err;
     return ok;
@@ -134,25 +130,24 @@ void OutputFile::close() {
 bool OutputFile::close_quietly() {
     if (fd_ < 0) return true;
     bool ok = drain();
-    if (!console_ && ::close(fd_) != 0 && ok) {
+    if (owned_ && ::close(fd_) != 0 && ok) {
         error_ = errno;
         ok = false;
     }
-    forget(this);
     fd_ = -1;
     return ok;
 }
 
 void OutputFile::fail(int err) {
-    // Whatever is still buffered for this file cannot be written; the rest of the run's output
-    // is flushed by the end of the process.
+    // Whatever is still buffered for this file cannot be written.
     used_ = 0;
-    if (!console_ && fd_ >= 0) ::close(fd_);
-    forget(this);
+    if (owned_ && fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    char msg[160];
-    std::snprintf(msg, sizeof msg, " ERROR: write error on %s (%s); run terminated", name_, std::strerror(err));
-    fail_run(msg);
+    char text[128];
+    char msg[256];
+    std::snprintf(msg, sizeof msg, " ERROR: write error on %s (%s); run terminated", name_,
+                  system_error_text(err, text));
+    fail_record(msg);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -160,22 +155,27 @@ void OutputFile::fail(int err) {
 
 InputFile::~InputFile() { close(); }
 
-int InputFile::open(const char* path, std::string_view shown_name) {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return EISDIR;
-    }
-    fd_ = fd;
-    memory_ = nullptr;
+void InputFile::start(std::string_view shown_name) {
     at_eof_ = finished_ = skip_rest_ = false;
     line_no_ = 0;
     beg_ = end_ = 0;
     error_ = "";
     io_failed_ = false;
     copy_name(name_, shown_name);
+}
+
+int InputFile::open(int dirfd, const char* path, std::string_view shown_name) {
+    close();
+    const int fd = ::openat(dirfd, path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return EISDIR;
+    }
+    if (!buf_) buf_ = std::make_unique<char[]>(kBuffer);
+    fd_ = fd;
+    start(shown_name);
     return 0;
 }
 
@@ -183,12 +183,7 @@ void InputFile::open_memory(std::string_view data, std::string_view shown_name) 
     close();
     memory_ = data.data() ? data.data() : "";
     memory_size_ = data.size();
-    at_eof_ = finished_ = skip_rest_ = false;
-    line_no_ = 0;
-    beg_ = end_ = 0;
-    error_ = "";
-    io_failed_ = false;
-    copy_name(name_, shown_name);
+    start(shown_name);
 }
 
 void InputFile::close() {
@@ -205,13 +200,14 @@ bool InputFile::fill() {
         at_eof_ = true;
         return false;
     }
+    char* buf = buf_.get();
     if (beg_ > 0) {
-        std::memmove(buf_, buf_ + beg_, end_ - beg_);
+        std::memmove(buf, buf + beg_, end_ - beg_);
         end_ -= beg_;
         beg_ = 0;
     }
     for (;;) {
-        const ssize_t k = ::read(fd_, buf_ + end_, sizeof buf_ - end_);
+        const ssize_t k = ::read(fd_, buf + end_, kBuffer - end_);
         if (k > 0) {
             end_ += static_cast<std::size_t>(k);
             return true;
@@ -221,7 +217,8 @@ bool InputFile::fill() {
             return false;
         }
         if (errno == EINTR) continue;
-        std::snprintf(error_buf_, sizeof error_buf_, "%s", std::strerror(errno));
+        char text[128];
+        std::snprintf(error_buf_, sizeof error_buf_, "%s", system_error_text(errno, text));
         error_ = error_buf_;
         io_failed_ = true;
         at_eof_ = true;
@@ -239,19 +236,19 @@ InputFile::Outcome InputFile::deliver(const char* p, std::size_t len, std::strin
 InputFile::Outcome InputFile::too_long() {
     std::snprintf(error_buf_, sizeof error_buf_, "line %ld is longer than %zu characters", line_no_, kMaxLine);
     error_ = error_buf_;
-    return kError;
+    return kTooLong;
 }
 
 InputFile::Outcome InputFile::next_line(std::string_view& line) {
     if (finished_) return kEnd;
     for (;;) {
-        const char* base = memory_ != nullptr ? memory_ : buf_;
+        const char* base = memory_ != nullptr ? memory_ : buf_.get();
         if (memory_ != nullptr) end_ = memory_size_;
         const char* p = base + beg_;
         const std::size_t avail = end_ - beg_;
-        const char* lf = static_cast<const char*>(std::memchr(p, '\n', avail));
+        const char* lf = avail > 0 ? static_cast<const char*>(std::memchr(p, '\n', avail)) : nullptr;
         const std::size_t upto = lf != nullptr ? static_cast<std::size_t>(lf - p) : avail;
-        const char* ctrlz = static_cast<const char*>(std::memchr(p, 0x1a, upto));
+        const char* ctrlz = upto > 0 ? static_cast<const char*>(std::memchr(p, 0x1a, upto)) : nullptr;
         if (skip_rest_) {
             // The tail of an over-long line, dropped up to its end.
             if (ctrlz != nullptr) {
@@ -278,7 +275,7 @@ InputFile::Outcome InputFile::next_line(std::string_view& line) {
             return deliver(p, len, line);
         }
         // No line end in the buffer. A line that already holds more than the longest record and
-        // its carriage return is an error; the next call skips its rest.
+        // its carriage return is over-long; the next call skips its rest.
         if (avail > kMaxLine + 1) {
             ++line_no_;
             skip_rest_ = true;
@@ -295,57 +292,6 @@ InputFile::Outcome InputFile::next_line(std::string_view& line) {
         beg_ = end_;
         return deliver(p, len, line);
     }
-}
-
-// ---------------------------------------------------------------------------------------------
-// End of the process
-
-namespace {
-RunEndHook g_run_end_hook = nullptr;
-bool g_failing = false;  // a failure is being reported
-
-[[noreturn]] void leave(int status) {
-    g_failing = false;
-    if (g_run_end_hook != nullptr) g_run_end_hook(status);
-    std::_Exit(status);
-}
-}  // namespace
-
-void set_run_end_hook(RunEndHook hook) { g_run_end_hook = hook; }
-
-namespace {
-char g_last_failure[512] = "";
-}  // namespace
-
-const char* last_failure_message() { return g_last_failure; }
-
-void end_process(int status) {
-    // Files first: a file that cannot be written out ends the run as a write error, with its
-    // message. The console last, so that every message stands before the end.
-    for (int k = g_open_count - 1; k >= 0; --k) {
-        if (k < g_open_count && !g_open[k]->is_console()) g_open[k]->close();
-    }
-    bool ok = true;
-    while (g_open_count > 0) ok = g_open[g_open_count - 1]->close_quietly() && ok;
-    if (!ok && status != 2) status = 2;
-    leave(status);
-}
-
-void fail_run(std::string_view message) {
-    if (g_failing) leave(2);  // a failure while reporting a failure
-    g_failing = true;
-    // Everything written so far goes out first, the console's earlier lines included.
-    while (g_open_count > 0) g_open[g_open_count - 1]->close_quietly();
-    if (g_run_end_hook != nullptr) {
-        const std::size_t n = message.size() < sizeof g_last_failure - 1 ? message.size() : sizeof g_last_failure - 1;
-        std::memcpy(g_last_failure, message.data(), n);
-        g_last_failure[n] = '\0';
-        leave(2);
-    }
-    int err = 0;
-    write_all(1, message.data(), message.size(), err);
-    write_all(1, "\r\n", 2, err);
-    leave(2);
 }
 
 }  // namespace qm

@@ -1,24 +1,43 @@
-// The file layer under the record writer and reader: sequential text files, the console, and
-// the end of the process.
+// The file layer under the record writer and reader: sequential text files and the console.
+// Nothing here is shared between files: each file owns its buffer, and a failure is thrown to
+// whoever owns the file.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string_view>
 
 namespace qm {
 
-// Where the records of a write statement go.
+// A read or write statement that cannot be carried out (a failure of the file layer, an end of
+// file or unreadable field in a read without its own handling, a record beyond 1024 columns):
+// the message that the reader or the writer gives for it. The owner of the file decides how the
+// run ends.
+struct RecordFailure {
+    char message[1280];
+};
+[[noreturn]] void fail_record(std::string_view message);
+
+// The system's text for an error number (thread-safe).
+const char* system_error_text(int err, char (&buf)[128]);
+
+// Where the records of a write statement go. A record is put together in place: the sink gives
+// room for it, the statement fills its columns, and the sink adds the record end.
 class RecordSink {
 public:
-    // One complete record: its characters; the sink adds the record end.
-    virtual void put_record(const char* data, std::size_t len) = 0;
+    // Room for n characters (n <= 1024), valid until end_record.
+    virtual char* begin_record(std::size_t n) = 0;
+    // The first len characters of that room are the complete record.
+    virtual void end_record(std::size_t len) = 0;
+
+    void put_record(const char* data, std::size_t len);
 
 protected:
     ~RecordSink() = default;
 };
 
 // A text file written record by record, each record ended by carriage return and line feed.
-// Output is buffered; every failure of the file layer ends the run as a write error.
+// Output is buffered; every failure of the file layer throws the writer's message.
 class OutputFile final : public RecordSink {
 public:
     OutputFile() = default;
@@ -26,35 +45,47 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
     ~OutputFile();
 
-    // Creates a new, empty file. Never truncates or follows an existing name (file, directory or
-    // symbolic link): 0 on success, else the system's error number.
-    int create(const char* path, std::string_view shown_name);
-    // Standard output.
-    void attach_console();
+    // Creates the new, empty file `path` (relative to the directory dirfd). Never truncates or
+    // follows an existing name (file, directory or symbolic link): 0 on success, else the
+    // system's error number.
+    int create(int dirfd, const char* path, std::string_view shown_name);
+    // An open descriptor that the file does not own (the console): written, never closed.
+    void attach(int fd, std::string_view shown_name);
 
     bool is_open() const { return fd_ >= 0; }
-    bool is_console() const { return console_; }
-    void put_record(const char* data, std::size_t len) override;
+    const char* name() const { return name_; }
+
+    char* begin_record(std::size_t n) override {
+        if (fd_ < 0 || n + 2 > kBuffer - used_) make_room(n);
+        return buf_.get() + used_;
+    }
+    void end_record(std::size_t len) override {
+        char* end = buf_.get() + used_ + len;
+        end[0] = '\r';
+        end[1] = '\n';
+        used_ += len + 2;
+    }
     // Characters written as they are, without a record end of their own.
     void put_raw(const char* data, std::size_t len);
     void flush();
-    // Flushes and disconnects; a failure ends the run as a write error. Nothing when not open.
+    // Flushes and disconnects; a failure throws the writer's message. Nothing when not open.
     void close();
-    // Flushes and disconnects without ending the run; false when the file layer failed.
+    // Flushes and disconnects without throwing; false when the file layer failed.
     bool close_quietly();
 
 private:
-    void put(const char* data, std::size_t len);
+    void make_room(std::size_t n);
     [[noreturn]] void fail(int err);
+    [[noreturn]] void not_connected() const;
     bool drain();
 
     static constexpr std::size_t kBuffer = 1 << 16;
     int fd_ = -1;
-    bool console_ = false;
+    bool owned_ = false;
     int error_ = 0;
     std::size_t used_ = 0;
     char name_[64] = {};
-    char buf_[kBuffer];
+    std::unique_ptr<char[]> buf_;
 };
 
 // A text file read line by line under the line rules of the record reader: a line ends at a line
@@ -69,28 +100,32 @@ public:
     InputFile& operator=(const InputFile&) = delete;
     ~InputFile();
 
-    // Opens an existing file for reading from its first line: 0, or the system's error number
-    // (a directory gives EISDIR).
-    int open(const char* path, std::string_view shown_name);
-    // Reads from memory instead of a file (tests, tools).
+    // Opens the existing file `path` (relative to the directory dirfd) for reading from its
+    // first line: 0, or the system's error number (a directory gives EISDIR).
+    int open(int dirfd, const char* path, std::string_view shown_name);
+    // Reads from memory instead of a file; the text must outlive the reading.
     void open_memory(std::string_view data, std::string_view shown_name);
     void close();
     bool is_open() const { return fd_ >= 0 || memory_ != nullptr; }
 
-    enum Outcome { kLine = 0, kEnd = -1, kError = 1 };
+    // kTooLong: a line of more than 1024 characters, skipped to its end; the lines after it
+    // are read as usual. kError: the file layer failed, and the data ends there.
+    enum Outcome { kLine = 0, kEnd = -1, kError = 1, kTooLong = 2 };
     // The next line, valid until the next call.
     Outcome next_line(std::string_view& line);
 
     const char* name() const { return name_; }
     long line_number() const { return line_no_; }
-    // What went wrong at the last kError.
+    // What went wrong at the last kError or kTooLong.
     const char* error_text() const { return error_; }
 
 private:
     bool fill();
     Outcome deliver(const char* p, std::size_t len, std::string_view& line);
     Outcome too_long();
+    void start(std::string_view shown_name);
 
+    static constexpr std::size_t kBuffer = 1 << 16;
     int fd_ = -1;
     const char* memory_ = nullptr;
     std::size_t memory_size_ = 0;
@@ -102,28 +137,10 @@ private:
     std::size_t beg_ = 0;
     std::size_t end_ = 0;
     const char* error_ = "";
-    char error_buf_[96] = {};
+    char error_buf_[160] = {};
     char name_[64] = {};
-    char buf_[1 << 16];
+    std::unique_ptr<char[]> buf_;
 };
-
-// Ends the process: every output file still connected is flushed and closed first. A failure
-// while flushing turns the exit status into 2.
-[[noreturn]] void end_process(int status);
-
-// Where a run ends instead of the end of the process, for harnesses that run the program many
-// times in one process (the fuzzers): the hook is called with the exit status after every file
-// has been closed, and must not return (it throws or jumps back to the harness). Null: the
-// process ends.
-// With a hook set, the reader's and the writer's failure messages are kept for
-// last_failure_message() instead of going to the console.
-using RunEndHook = void (*)(int status);
-void set_run_end_hook(RunEndHook hook);
-const char* last_failure_message();
-
-// The writer's and the reader's own failure: a console message, then the process ends with
-// status 2 (files written so far stay as they are).
-[[noreturn]] void fail_run(std::string_view message);
 
 // Keeps a short copy of a file name for messages.
 void copy_name(char (&dst)[64], std::string_view src);

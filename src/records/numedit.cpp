@@ -395,14 +395,9 @@ void edit_real_reference(char* out, int w, int d, int k, float x) {
     std::memset(out + width, ' ', 4);
 }
 
-RealEditor real_editor(int w, int d, int k) {
-    if (k == 1) {
-        if (w == 11 && d == 4) return fast_g<11, 4>;
-        if (w == 12 && d == 5) return fast_g<12, 5>;
-        if (w == 13 && d == 6) return fast_g<13, 6>;
-    }
-    return nullptr;
-}
+void edit_G11_4(char* out, float x) { fast_g<11, 4>(out, x); }
+void edit_G12_5(char* out, float x) { fast_g<12, 5>(out, x); }
+void edit_G13_6(char* out, float x) { fast_g<13, 6>(out, x); }
 
 void edit_real(char* out, int w, int d, int k, float x) {
     if (const RealEditor fast = real_editor(w, d, k)) return fast(out, x);

@@ -18,10 +18,23 @@ void edit_integer(char* out, int w, int m, std::int32_t v);
 //   binary value, halves to even. NaN and infinities are written as words.
 void edit_real(char* out, int w, int d, int k, float x);
 
+// The fast routes of 1P,G11.4, 1P,G12.5 and 1P,G13.6: each writes its w characters.
+void edit_G11_4(char* out, float x);
+void edit_G12_5(char* out, float x);
+void edit_G13_6(char* out, float x);
+
 // The editor of Gw.d under scale factor k when the field has a fast route of its own (null
-// otherwise): edit(out, x) writes the w characters.
+// otherwise): edit(out, x) writes the w characters. Known when compiled, so that a write
+// statement planned at compile time calls it directly.
 using RealEditor = void (*)(char* out, float x);
-RealEditor real_editor(int w, int d, int k);
+constexpr RealEditor real_editor(int w, int d, int k) {
+    if (k == 1) {
+        if (w == 11 && d == 4) return edit_G11_4;
+        if (w == 12 && d == 5) return edit_G12_5;
+        if (w == 13 && d == 6) return edit_G13_6;
+    }
+    return nullptr;
+}
 
 // The same editing done the plain way, every rounding by std::to_chars. The fast route of
 // edit_real is held against it over every float.

@@ -73,7 +73,7 @@ public:
         char msg[1200];
         std::snprintf(msg, sizeof msg, " ERROR: read statement failed (items left, no data descriptor) in format %s",
                       f_.text);
-        fail_run(msg);
+        fail_record(msg);
     }
 
     void data(const Node& n) {
@@ -114,7 +114,7 @@ public:
         char msg[1200];
         std::snprintf(msg, sizeof msg, " ERROR: read statement failed (item and descriptor do not match) in format %s",
                       f_.text);
-        fail_run(msg);
+        fail_record(msg);
     }
 
     const char* detail() const { return detail_; }
@@ -124,7 +124,7 @@ private:
         const InputFile::Outcome o = in_.next_line(line_);
         pos_ = 0;
         if (o == InputFile::kLine) return;
-        outcome_ = o == InputFile::kEnd ? -1 : 1;
+        outcome_ = o == InputFile::kEnd ? kEndOfFile : o == InputFile::kTooLong ? kLineTooLong : kReadError;
         if (outcome_ > 0) std::snprintf(detail_, sizeof detail_, "%s", in_.error_text());
     }
 
@@ -274,12 +274,12 @@ void read(InputFile& in, const Format& f, std::initializer_list<Target> items) {
         std::snprintf(msg, sizeof msg, " ERROR: read error in %s, line %ld: %s; run terminated", in.name(),
                       in.line_number(), st.detail());
     }
-    fail_run(msg);
+    fail_record(msg);
 }
 
-int read_status(InputFile& in, const Format& f, std::initializer_list<Target> items) {
+ReadOutcome read_status(InputFile& in, const Format& f, std::initializer_list<Target> items) {
     ReadStatement st(in, f, items);
-    return st.run();
+    return static_cast<ReadOutcome>(st.run());
 }
 
 }  // namespace qm

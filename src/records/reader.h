@@ -37,13 +37,17 @@ struct Target {
     }
 };
 
-// A read without its own end-of-file and error handling: either condition ends the run with the
-// reader's console message and exit status 2.
+// A read without its own end-of-file and error handling: either condition throws the reader's
+// message (RecordFailure), which ends the run.
 void read(InputFile& in, const Format& f, std::initializer_list<Target> items);
 
-// A read with end-of-file and error handling: 0 when every item was read, a negative value at
-// the end of the file, a positive one on an error. Items not yet read keep their values.
-int read_status(InputFile& in, const Format& f, std::initializer_list<Target> items);
+// The outcome of a read with end-of-file and error handling: 0 when every item was read, a
+// negative value at the end of the file, a positive one on an error; an over-long line is an
+// error of its own kind.
+enum ReadOutcome : int { kRead = 0, kEndOfFile = -1, kReadError = 1, kLineTooLong = 2 };
+
+// A read with end-of-file and error handling. Items not yet read keep their values.
+ReadOutcome read_status(InputFile& in, const Format& f, std::initializer_list<Target> items);
 
 // Conversion of one field (its w characters, blanks included). False when it cannot be read.
 bool read_integer_field(std::string_view field, std::int32_t& v);

@@ -1,4 +1,5 @@
-// The walk through a format, shared by the writer and the reader.
+// The walk through a format, shared by the writer, the reader and the compile-time planning of
+// write statements.
 #pragma once
 
 #include "records/format.h"
@@ -14,12 +15,12 @@ namespace qm {
 // A data descriptor without an item left ends the walk before it; at the end of the format the
 // walk ends when no item is left, else a new record begins at the reversion point.
 template <class Statement>
-void walk(const Format& f, Statement& st) {
+constexpr void walk(const Format& f, Statement& st) {
     struct Level {
         int open;
         int left;
     };
-    Level stack[16];
+    Level stack[16]{};
     int depth = 0;
     bool data_since_reversion = false;
     int i = 0;

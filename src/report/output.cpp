@@ -4,8 +4,7 @@
 
 #include "database/record.h"
 #include "properties/table.h"
-#include "run/state.h"
-#include "run/units.h"
+#include "records/writer.h"
 
 namespace qm {
 
@@ -37,6 +36,9 @@ constexpr Format kTableHeading = fmt(
     "satur.pres.  vapour pr. '/"
     "'     (C)       (J/mol/K)   (kg/m**3)     (m**2/s)    (m**2/s)  ','  (...)     (J/mol/K)    (J/mol)     "
     "(kg/m**3)     (atm)   '/)");
+// A row of a table: the vapour columns always, the liquid columns up to the critical point.
+constexpr Format kFullRow = fmt("(TR1,1P,G11.4,TR3,9(1P,G12.5))");
+constexpr Format kShortRow = fmt("(TR1,1P,G11.4,TR3,5(1P,G12.5))");
 
 // Nearest whole number, halves away from zero. The input check keeps every quotient of the grid
 // within 32 bits; beyond 2**62 the count saturates rather than overflow.
@@ -51,60 +53,69 @@ std::int64_t truncated(float x) {
     return static_cast<std::int64_t>(x);
 }
 
-bool listed(int i) { return XMOLE[i] > 0.0f; }
+bool listed(const CompoundTable& t, int i) { return t.XMOLE[i] > 0.0f; }
 
 // A row of the table, unless it falls at or below 0 K, where the vapour density has no value.
-void row(int I, float T) {
-    if (T > 0.0f) QMTABL(I, T);
+void row(OutputFile& rep, const CompoundTable& table, int I, float T) {
+    if (!(T > 0.0f)) return;
+    const TableRow r = QMTABL(table, I, T);
+    const float* v = r.value;
+    if (r.full) {
+        write<kFullRow>(rep, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]);
+    } else {
+        write<kShortRow>(rep, v[0], v[1], v[2], v[3], v[4], v[5]);
+    }
 }
 
 }  // namespace
 
-Grid temperature_grid(float MINTEMP_, float MAXTEMP_, float D) {
+Grid temperature_grid(float MINTEMP, float MAXTEMP, float DIFTEMP) {
+    const float D = DIFTEMP;
     // The lowest multiple of D not below -273.15 C.
     const float TLOW = -(static_cast<float>(truncated(273.15f / D)) * D);
-    const float TA = static_cast<float>(NINT(MINTEMP_ / D)) * D;
+    const float TA = static_cast<float>(NINT(MINTEMP / D)) * D;
     const float TSTART = TLOW > TA ? TLOW : TA;
-    const float TB = static_cast<float>(NINT(MAXTEMP_ / D)) * D;
+    const float TB = static_cast<float>(NINT(MAXTEMP / D)) * D;
     const float TEND = TLOW > TB ? TLOW : TB;
     return {TSTART, D, NINT((TEND - TSTART) / D)};
 }
 
-void write_table_rows(int I, const Grid& g) {
-    const float tboil = PROP[I][TBOIL];
-    const float tcrit = PROP[I][TCRIT];
+void write_table_rows(OutputFile& rep, const CompoundTable& table, int I, const Grid& g) {
+    const float tboil = table.PROP[I][TBOIL];
+    const float tcrit = table.PROP[I][TCRIT];
     float T = g.TSTART + TZERO;
     for (std::int64_t J = 0; J <= g.NSTEP; ++J) {
-        row(I, T);
+        row(rep, table, I, T);
         if (J == g.NSTEP) break;
         const float TNEXT = T + g.D;
-        if (T < tboil && tboil < TNEXT) row(I, tboil);
-        if (T < tcrit && tcrit < TNEXT) row(I, tcrit);
+        if (T < tboil && tboil < TNEXT) row(rep, table, I, tboil);
+        if (T < tcrit && tcrit < TNEXT) row(rep, table, I, tcrit);
         T = TNEXT;
     }
 }
 
-void QMREPT() {
-    write(LUREP, kBanner, {});
-    write(LUREP, kSummary, {DRYAIR * 100.0f, XMOLE[IWATER] * 100.0f});
-    write(LUREP, kDry, {CPGAS, MMGAS, HEATGR});
-    if (UFL > 0.0f) write(LUREP, kFlammability, {UFL * 100.0f, LFL * 100.0f});
+void QMREPT(Run& run, const InputSettings& input, const CompoundTable& table, const DryPollutant& dry) {
+    OutputFile& rep = run.out(LUREP);
+    write<kBanner>(rep);
+    write<kSummary>(rep, table.DRYAIR * 100.0f, table.XMOLE[table.IWATER] * 100.0f);
+    write<kDry>(rep, dry.CPGAS, dry.MMGAS, dry.HEATGR);
+    if (dry.UFL > 0.0f) write<kFlammability>(rep, dry.UFL * 100.0f, dry.LFL * 100.0f);
 
-    write(LUREP, kConstantHeading, {});
-    for (int I = 1; I <= NCOMP; ++I) {
-        if (!listed(I)) continue;
-        const float* p = PROP[I];
-        write(LUREP, kConstantRow,
-              {CNAME[I], p[TCRIT] - TZERO, p[PCMPA] / PATM, p[VCRIT], p[MMOL], p[TBOIL] - TZERO, p[FLLOW], p[FLUPP]});
+    write<kConstantHeading>(rep);
+    for (int I = 1; I <= table.NCOMP; ++I) {
+        if (!listed(table, I)) continue;
+        const float* p = table.PROP[I];
+        write<kConstantRow>(rep, table.CNAME[I], p[TCRIT] - TZERO, p[PCMPA] / PATM, p[VCRIT], p[MMOL],
+                            p[TBOIL] - TZERO, p[FLLOW], p[FLUPP]);
     }
 
-    const Grid grid = temperature_grid(MINTEMP, MAXTEMP, DIFTEMP);
-    for (int I = 1; I <= NCOMP; ++I) {
-        if (!listed(I)) continue;
-        write(LUREP, kTableHeading, {CNAME[I]});
-        write_table_rows(I, grid);
+    const Grid grid = temperature_grid(input.MINTEMP, input.MAXTEMP, input.DIFTEMP);
+    for (int I = 1; I <= table.NCOMP; ++I) {
+        if (!listed(table, I)) continue;
+        write<kTableHeading>(rep, table.CNAME[I]);
+        write_table_rows(rep, table, I, grid);
     }
-    disconnect_unit(LUREP);
+    run.disconnect(LUREP);
 }
 
 }  // namespace qm

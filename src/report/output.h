@@ -4,10 +4,15 @@
 
 #include <cstdint>
 
+#include "base/run.h"
+#include "database/table.h"
+#include "input/settings.h"
+#include "properties/drypollutant.h"
+
 namespace qm {
 
 // Writes the output section and closes the report.
-void QMREPT();
+void QMREPT(Run& run, const InputSettings& input, const CompoundTable& table, const DryPollutant& dry);
 
 // The temperature grid of the tables, in degrees Celsius: from TSTART by steps of D, NSTEP + 1
 // temperatures (none when NSTEP < 0).
@@ -20,6 +25,6 @@ Grid temperature_grid(float MINTEMP, float MAXTEMP, float DIFTEMP);
 
 // The rows of compound I's table on the grid, with the rows at its boiling point and critical
 // temperature where these fall strictly inside a step.
-void write_table_rows(int I, const Grid& g);
+void write_table_rows(OutputFile& rep, const CompoundTable& table, int I, const Grid& g);
 
 }  // namespace qm
