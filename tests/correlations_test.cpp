@@ -17,7 +17,6 @@
 #include "database/record.h"
 #include "properties/correlations.h"
 #include "properties/drypollutant.h"
-#include "run/state.h"
 
 namespace {
 
@@ -279,47 +278,25 @@ struct DryResult {
     float CPGAS, MMGAS, HEATGR, DIFFDT2, VISCDT2, UFL, LFL;
 };
 
-class DryPollutant : public ::testing::Test {
-protected:
-    // The compound table is shared state: keep what was there and put it back.
-    void SetUp() override {
-        saved_ncomp_ = NCOMP;
-        saved_iwater_ = IWATER;
-        std::memcpy(saved_x_, XMOLE, sizeof XMOLE);
-        std::memcpy(saved_prop_, PROP, sizeof PROP);
+// QMDRYP of a table of the compounds with their fractions; iwater is the entry of water.
+DryResult dry(const std::vector<std::pair<Compound, float>>& compounds, int iwater) {
+    qm::CompoundTable table;
+    table.NCOMP = static_cast<int>(compounds.size());
+    table.IWATER = iwater;
+    for (int i = 1; i <= table.NCOMP; ++i) {
+        const auto& [c, x] = compounds[static_cast<std::size_t>(i - 1)];
+        table.XMOLE[i] = x;
+        float* P = table.PROP[i];
+        P[MMOL] = c.mw;
+        P[FLLOW] = c.fllow;
+        P[FLUPP] = c.flupp;
+        for (int k = 0; k < 8; ++k) P[CPVCOF + k] = c.cpv[static_cast<std::size_t>(k)];
+        for (int k = 0; k < 4; ++k) P[CNDCOF + k] = c.cnd[static_cast<std::size_t>(k)];
+        for (int k = 0; k < 4; ++k) P[VISCOF + k] = c.vis[static_cast<std::size_t>(k)];
     }
-    void TearDown() override {
-        NCOMP = saved_ncomp_;
-        IWATER = saved_iwater_;
-        std::memcpy(XMOLE, saved_x_, sizeof XMOLE);
-        std::memcpy(PROP, saved_prop_, sizeof PROP);
-    }
-    static DryResult run(const std::vector<std::pair<Compound, float>>& table, int iwater) {
-        std::memset(XMOLE, 0, sizeof XMOLE);
-        std::memset(PROP, 0, sizeof PROP);
-        NCOMP = static_cast<int>(table.size());
-        IWATER = iwater;
-        for (int i = 1; i <= NCOMP; ++i) {
-            const auto& [c, x] = table[static_cast<std::size_t>(i - 1)];
-            XMOLE[i] = x;
-            PROP[i][MMOL] = c.mw;
-            PROP[i][FLLOW] = c.fllow;
-            PROP[i][FLUPP] = c.flupp;
-            for (int k = 0; k < 8; ++k) PROP[i][CPVCOF + k] = c.cpv[static_cast<std::size_t>(k)];
-            for (int k = 0; k < 4; ++k) PROP[i][CNDCOF + k] = c.cnd[static_cast<std::size_t>(k)];
-            for (int k = 0; k < 4; ++k) PROP[i][VISCOF + k] = c.vis[static_cast<std::size_t>(k)];
-        }
-        // Results of an earlier run must not carry over.
-        CPGAS = MMGAS = HEATGR = DIFFDT2 = VISCDT2 = UFL = LFL = 123.0f;
-        QMDRYP();
-        return {CPGAS, MMGAS, HEATGR, DIFFDT2, VISCDT2, UFL, LFL};
-    }
-
-private:
-    int saved_ncomp_ = 0, saved_iwater_ = 0;
-    float saved_x_[MAXCMP + 1];
-    float saved_prop_[MAXCMP + 1][NPROP + 1];
-};
+    const qm::DryPollutant d = qm::QMDRYP(table);
+    return {d.CPGAS, d.MMGAS, d.HEATGR, d.DIFFDT2, d.VISCDT2, d.UFL, d.LFL};
+}
 
 void expect_dry(const DryResult& got, const DryResult& want, const std::string& what) {
     EXPECT_EQ(got.CPGAS, want.CPGAS) << what;
@@ -331,38 +308,38 @@ void expect_dry(const DryResult& got, const DryResult& want, const std::string& 
     EXPECT_EQ(got.LFL, want.LFL) << what;
 }
 
-TEST_F(DryPollutant, WeightedMeansOverTheDryCompounds) {
+TEST(DryPollutant, WeightedMeansOverTheDryCompounds) {
     // Compound A at 90 % with water at 10 %: A's own properties, 0.9 x each divided by 0.9.
-    expect_dry(run({{kA, 0.9f}, {kW, 0.1f}}, 2),
+    expect_dry(dry({{kA, 0.9f}, {kW, 0.1f}}, 2),
                {35.4355888f, 17.0310001f, 21.6816959f, 1.93597832e-10f, 1.63621297e-10f, 0.0f, 0.0f}, "A 90, water 10");
     // No water: the plain weighted sums (divided by 1).
-    expect_dry(run({{kA, 0.6f}, {kB, 0.4f}, {kW, 0.0f}}, 3),
+    expect_dry(dry({{kA, 0.6f}, {kB, 0.4f}, {kW, 0.0f}}, 3),
                {35.4335175f, 16.6357994f, 23.1286335f, 2.21992313e-10f, 1.75086445e-10f, 0.0f, 0.0f}, "A 60, B 40");
     // Water at 99.5 %: A's weighted terms divided by its own small share; water, though above
     // 0.99 and with limits of its own, supplies no flammability limits.
-    expect_dry(run({{kW, 0.995f}, {kA, 0.005f}}, 1),
+    expect_dry(dry({{kW, 0.995f}, {kA, 0.005f}}, 1),
                {35.4356194f, 17.0310154f, 21.6817169f, 1.93597985e-10f, 1.6362145e-10f, 0.0f, 0.0f}, "water 99.5");
 }
 
-TEST_F(DryPollutant, FlammabilityLimitsOfACompoundAbove99Percent) {
+TEST(DryPollutant, FlammabilityLimitsOfACompoundAbove99Percent) {
     // Exactly 0.99 does not dominate.
-    expect_dry(run({{kA, 0.99f}, {kB, 0.01f}, {kW, 0.0f}}, 3),
+    expect_dry(dry({{kA, 0.99f}, {kB, 0.01f}, {kW, 0.0f}}, 3),
                {35.4355392f, 17.021122f, 21.7178707f, 1.94307681e-10f, 1.63907929e-10f, 0.0f, 0.0f}, "A 99");
     // 0.995 does: the limits in per cent divided by 100, undivided by the dry share.
-    expect_dry(run({{kA, 0.995f}, {kB, 0.005f}, {kW, 0.0f}}, 3),
+    expect_dry(dry({{kA, 0.995f}, {kB, 0.005f}, {kW, 0.0f}}, 3),
                {35.4355621f, 17.0260601f, 21.6997833f, 1.93952743e-10f, 1.63764613e-10f, 28.0f / 100.0f,
                 15.0f / 100.0f},
                "A 99.5");
 }
 
-TEST_F(DryPollutant, AllWaterGivesZeroAverages) {
-    expect_dry(run({{kW, 1.0f}, {kA, 0.0f}, {kB, 0.0f}}, 1), {0, 0, 0, 0, 0, 0, 0}, "all water");
+TEST(DryPollutant, AllWaterGivesZeroAverages) {
+    expect_dry(dry({{kW, 1.0f}, {kA, 0.0f}, {kB, 0.0f}}, 1), {0, 0, 0, 0, 0, 0, 0}, "all water");
 }
 
-TEST_F(DryPollutant, CompoundsWithoutPositiveFractionContributeNothing) {
-    const DryResult alone = run({{kA, 0.9f}, {kW, 0.1f}}, 2);
+TEST(DryPollutant, CompoundsWithoutPositiveFractionContributeNothing) {
+    const DryResult alone = dry({{kA, 0.9f}, {kW, 0.1f}}, 2);
     // B at 0 and at a negative fraction (the input check keeps the sign).
-    expect_dry(run({{kA, 0.9f}, {kB, 0.0f}, {kW, 0.1f}, {kB, -0.2f}}, 3), alone, "B at 0 and below 0");
+    expect_dry(dry({{kA, 0.9f}, {kB, 0.0f}, {kW, 0.1f}, {kB, -0.2f}}, 3), alone, "B at 0 and below 0");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "build.h"
 #include "compounds.h"
+#include "database/checkgrid.h"
 #include "database/record.h"
 #include "properties/correlations.h"
 #include "qmdfile.h"
@@ -98,7 +99,7 @@ TEST(ShippedDatabase, RecordsAreInTheLayoutQuelmoraReads) {
         EXPECT_EQ(r.name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-"), std::string::npos);
         EXPECT_TRUE(names.insert(r.name).second) << "repeated";
         EXPECT_EQ(lines[first + 1], " 0");
-        EXPECT_EQ(r.iclass, 0);
+        EXPECT_EQ(r.group.ICLASS, 0);
         // Every value: 13 columns with a decimal point, read by the program's field reader to the
         // float nearest to its text, with the most digits the columns hold.
         for (int j = 1; j <= 52; ++j) {
@@ -111,7 +112,7 @@ TEST(ShippedDatabase, RecordsAreInTheLayoutQuelmoraReads) {
             ASSERT_TRUE(qm::read_real_field(field, 5, v)) << field;
             const float nearest = std::strtof(field.c_str(), nullptr);
             EXPECT_EQ(std::memcmp(&v, &nearest, sizeof v), 0) << field;
-            EXPECT_EQ(std::memcmp(&v, &r.prop[j], sizeof v), 0) << field;
+            EXPECT_EQ(std::memcmp(&v, &r.group.PROP[j], sizeof v), 0) << field;
         }
     }
     for (const char* required : {"WATER", "NITROGEN", "OXYGEN", "HF"}) EXPECT_TRUE(names.count(required)) << required;
@@ -143,7 +144,7 @@ TEST(ShippedDatabase, SpotChecksAgainstReferenceNumbers) {
         {"BENZENE", "Hvap J/mol", 353.24f, 30720.0, 2.0},
     };
     for (const Case& c : cases) {
-        const float* P = shipped_record(c.name).prop;
+        const float* P = shipped_record(c.name).group.PROP;
         const std::string what = c.what;
         float v = 0.0f;
         if (what == "psat atm") v = qm::QMPSAT(c.T, P[qm::TCRIT], P[qm::PCMPA], P + qm::VPPAR) / 0.101325f;
@@ -197,7 +198,7 @@ TEST(ShippedDatabase, QuelmoraRunsAnAnalysisOfEveryCompound) {
         TempDir tmp;
         const fs::path run = tmp / "run";
         fs::create_directories(run);
-        const float tlow = std::min(200.0f, 0.5f * r.prop[qm::TCRIT]) - 273.15f;
+        const float tlow = qm::CheckGrid::low(r.group.PROP[qm::TCRIT]) - 273.15f;
         const float mintemp = 10.0f * std::ceil(tlow / 10.0f);
         const std::vector<std::pair<std::string, float>> species =
             r.name == "WATER" ? std::vector<std::pair<std::string, float>>{{"WATER", 90.0f}, {"NITROGEN", 10.0f}}

@@ -1,6 +1,8 @@
-// Faults found while fuzzing the readers and whole runs (fuzz/), each kept as a small test. A
-// test whose fault is still in the program skips itself with the fault's description.
+// Faults found while fuzzing the readers and whole runs (fuzz/), each kept as a small test of
+// the mended behaviour.
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
 
 #include <cstdio>
 #include <string>
@@ -32,7 +34,8 @@ std::vector<std::string> outcomes(qm::InputFile& in) {
     return out;
 }
 
-// The statement that meets a line of more than 1024 characters fails with a read error; the
+// The statement that meets a line of more than 1024 characters fails with a read error (outcome
+// 2, an over-long line); the
 // statements after it read the following lines as usual, and the end of the file is an end of
 // file. Found by the reader harness (fuzz/reader.cpp), in memory and file input alike: the
 // reader used to take the over-long line's error for a failure of the file layer at the end of
@@ -46,10 +49,10 @@ TEST(ReaderAfterOverlongLine, ReadsOnAndEndsAtTheEndOfTheFile) {
         std::vector<std::string> want;
     };
     const std::vector<Row> rows = {
-        {"last line without line feed", longline + "\nlast", {"1", "last", "-1"}},
-        {"last line with line feed", longline + "\nlast\n", {"1", "last", "-1"}},
-        {"over-long last line", longline, {"1", "-1"}},
-        {"over-long line in the middle", "a\n" + longline + "\r\nb\r\n", {"a", "1", "b", "-1"}},
+        {"last line without line feed", longline + "\nlast", {"2", "last", "-1"}},
+        {"last line with line feed", longline + "\nlast\n", {"2", "last", "-1"}},
+        {"over-long last line", longline, {"2", "-1"}},
+        {"over-long line in the middle", "a\n" + longline + "\r\nb\r\n", {"a", "2", "b", "-1"}},
     };
     TempDir tmp;
     for (const Row& r : rows) {
@@ -58,7 +61,7 @@ TEST(ReaderAfterOverlongLine, ReadsOnAndEndsAtTheEndOfTheFile) {
             qm::InputFile in;
             if (from_file) {
                 write_file(tmp / "LINES.DAT", r.data);
-                ASSERT_EQ(in.open((tmp / "LINES.DAT").c_str(), "LINES.DAT"), 0);
+                ASSERT_EQ(in.open(AT_FDCWD, (tmp / "LINES.DAT").c_str(), "LINES.DAT"), 0);
             } else {
                 in.open_memory(r.data, "LINES.DAT");
             }
@@ -68,8 +71,6 @@ TEST(ReaderAfterOverlongLine, ReadsOnAndEndsAtTheEndOfTheFile) {
 }
 
 // ----- the reader's message for a field holding a NUL ----------------------------------------
-
-[[noreturn]] void throw_status(int status) { throw status; }
 
 // A field that cannot be read is shown in the reader's message. A NUL in the field must not cut
 // the shown field short: `field "        "` (8 blanks) for the 10 columns of
@@ -81,16 +82,12 @@ TEST(ReaderMessage, FieldWithNulIsShownWhole) {
     qm::InputFile in;
     in.open_memory(data, "RUN1.QMU");
     std::int32_t a = 0, b = 0, c = 0;
-    qm::set_run_end_hook(throw_status);
-    int status = -1;
+    std::string message = "no failure";
     try {
         qm::read(in, k3I10, {a, b, c});
-    } catch (int s) {
-        status = s;
+    } catch (const qm::RecordFailure& f) {
+        message = f.message;
     }
-    qm::set_run_end_hook(nullptr);
-    ASSERT_EQ(status, 2);
-    const std::string message = qm::last_failure_message();
     ASSERT_TRUE(message.starts_with(" ERROR: read error in RUN1.QMU, line 1: ")) << message;
     const std::size_t open = message.find("field \"");
     const std::size_t close = message.find("\" (columns 1-10)");

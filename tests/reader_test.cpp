@@ -1,6 +1,7 @@
 // The record reader: line rules, field conversion, records taken per statement, outcomes.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -426,7 +427,7 @@ TEST(ReaderStatement, FileAcrossBuffers) {
     std::fclose(fp);
 
     qm::InputFile in;
-    ASSERT_EQ(in.open(path.c_str(), "DATA.QMD"), 0);
+    ASSERT_EQ(in.open(AT_FDCWD, path.c_str(), "DATA.QMD"), 0);
     long bad = 0;
     for (int k = 0; k < kLines; ++k) {
         std::int32_t v = -1;
@@ -445,36 +446,29 @@ TEST(ReaderStatement, FileAcrossBuffers) {
 
 // ----- the read without its own handling ends the run ----------------------------------------
 
-// The reader's message goes to standard output; the child sends it to standard error, where the
-// death test reads it.
-TEST(ReaderDeathTest, FatalReadEndsTheRun) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            dup2(2, 1);
-            Mem m("ONLY\n");
-            qm::Text<8> a;
-            qm::Text<8> b;
-            qm::read(m.in, kA, {a});
-            qm::read(m.in, kA, {b});
-        },
-        ::testing::ExitedWithCode(2), "end of file.*TEST\\.QMD");
-    EXPECT_EXIT(
-        {
-            dup2(2, 1);
-            Mem m("      1.5X\n");
-            float v = 0.0f;
-            qm::read(m.in, k5E16, {v});
-        },
-        ::testing::ExitedWithCode(2), "read error.*TEST\\.QMD");
-    EXPECT_EXIT(
-        {
-            dup2(2, 1);
-            Mem m(std::string(1025, 'x') + "\n");
-            qm::Text<1> t;
-            qm::read(m.in, kA, {t});
-        },
-        ::testing::ExitedWithCode(2), "read error.*TEST\\.QMD");
+// Its failure is the reader's message, naming the file, the line and the condition; the run that
+// owns the file ends on it.
+TEST(ReaderStatement, FatalReadFailsWithItsMessage) {
+    auto failure = [](std::string_view data, const Format& f, std::initializer_list<qm::Target> items) {
+        Mem m(data);
+        qm::Text<8> first;
+        qm::read(m.in, kA, {first});
+        try {
+            qm::read(m.in, f, items);
+        } catch (const qm::RecordFailure& e) {
+            return std::string(e.message);
+        }
+        return std::string("no failure");
+    };
+    qm::Text<8> a;
+    float v = 0.0f;
+    qm::Text<1> t;
+    EXPECT_EQ(failure("ONLY\n", kA, {a}), " ERROR: end of file reading TEST.QMD after line 1; run terminated");
+    EXPECT_EQ(failure("FIRST\n      1.5X\n", k5E16, {v}),
+              " ERROR: read error in TEST.QMD, line 2: field \"      1.5X      \" (columns 1-16) cannot be read; run "
+              "terminated");
+    EXPECT_EQ(failure("FIRST\n" + std::string(1025, 'x') + "\n", kA, {t}),
+              " ERROR: read error in TEST.QMD, line 2: line 2 is longer than 1024 characters; run terminated");
 }
 
 TEST(ReaderStatement, FatalReadReturnsWhenAllIsRead) {

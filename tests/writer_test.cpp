@@ -1,6 +1,7 @@
 // The record writer: formats, edit descriptors, records and the G editing of reals.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <bit>
@@ -22,11 +23,18 @@ namespace {
 using qm::Format;
 using qm::fmt;
 
-// The records of one write statement, each ended by CR LF.
-std::string records(const Format& f, std::initializer_list<qm::Item> items) {
-    qm::StringSink sink;
-    qm::write(sink, f, items);
-    return sink.text;
+// The records of one write statement, each ended by CR LF. A statement whose texts all have a
+// length known when compiled is replayed from its compiled plan; every statement here also goes
+// through the walk of its format that serves texts of any length, and the two must agree.
+template <const Format& F, class... Items>
+std::string records(const Items&... items) {
+    qm::StringSink planned;
+    qm::write<F>(planned, items...);
+    qm::StringSink walked;
+    const qm::Item list[] = {qm::Item(items)..., qm::Item(0)};
+    qm::write_detail::walk_statement(walked, F, list, sizeof...(Items));
+    EXPECT_EQ(planned.text, walked.text) << "the plan and the walk of " << F.text << " differ";
+    return planned.text;
 }
 
 std::string field_fast(int w, int d, float x) {
@@ -57,19 +65,20 @@ struct GRow {
 };
 
 // Each row through the fast route, the plain route and a whole write statement.
-void check_g(const Format& f, int w, int d, const std::vector<GRow>& rows) {
+template <const Format& F>
+void check_g(int w, int d, const std::vector<GRow>& rows) {
     for (const GRow& r : rows) {
         SCOPED_TRACE(hex(r.x));
         ASSERT_EQ(std::strlen(r.field), static_cast<std::size_t>(w));
         EXPECT_EQ(field_fast(w, d, r.x), r.field);
         EXPECT_EQ(field_plain(w, d, r.x), r.field);
-        EXPECT_EQ(records(f, {r.x}), std::string(r.field) + "\r\n");
+        EXPECT_EQ(records<F>(r.x), std::string(r.field) + "\r\n");
     }
 }
 
 TEST(WriterG, G11_4) {
     static constexpr Format kG = fmt("1P,G11.4");
-    check_g(kG, 11, 4,
+    check_g<kG>(11, 4,
             {
                 // The worked table.
                 {1.0f, "  1.000    "},
@@ -122,7 +131,7 @@ TEST(WriterG, G11_4) {
 
 TEST(WriterG, G12_5) {
     static constexpr Format kG = fmt("1P,G12.5");
-    check_g(kG, 12, 5,
+    check_g<kG>(12, 5,
             {
                 {1.0f, "  1.0000    "},
                 {-0.1f, "-0.10000    "},
@@ -152,7 +161,7 @@ TEST(WriterG, G12_5) {
 
 TEST(WriterG, G13_6) {
     static constexpr Format kG = fmt("1P,G13.6");
-    check_g(kG, 13, 6,
+    check_g<kG>(13, 6,
             {
                 {1.0f, "  1.00000    "},
                 {0.1f, " 0.100000    "},
@@ -203,7 +212,7 @@ TEST(WriterG, NaNAndInfinities) {
         EXPECT_EQ(field_plain(r.w, 4, r.x), r.field);
     }
     static constexpr Format kRow = fmt("1P,G11.4,G12.5,G13.6");
-    EXPECT_EQ(records(kRow, {nan, inf, -inf}), "        NaN    Infinity    -Infinity\r\n");
+    EXPECT_EQ(records<kRow>(nan, inf, -inf), "        NaN    Infinity    -Infinity\r\n");
 }
 
 // The fast route of edit_real against the plain one: pseudo-random bit patterns, and every float
@@ -310,36 +319,39 @@ TEST(WriterI, Fields) {
         EXPECT_EQ(std::string(buf, static_cast<std::size_t>(r.w)), r.field);
     }
     static constexpr Format kThree = fmt("I3,I4,I2.2,I3,I2");
-    EXPECT_EQ(records(kThree, {10, -5, 7, 1000, -10}), " 10  -507*****\r\n");
+    EXPECT_EQ(records<kThree>(10, -5, 7, 1000, -10), " 10  -507*****\r\n");
     static constexpr Format kRepeat = fmt("3I10");
-    EXPECT_EQ(records(kRepeat, {1, -22, 333}), "         1       -22       333\r\n");
+    EXPECT_EQ(records<kRepeat>(1, -22, 333), "         1       -22       333\r\n");
 }
 
 TEST(WriterA, TextFields) {
     static constexpr Format kA = fmt("A,'|',A5,'|',A2,'|',A1,'|'");
-    EXPECT_EQ(records(kA, {"XY", "AB", "AB", "AB"}), "XY|   AB|AB|A|\r\n");
+    EXPECT_EQ(records<kA>("XY", "AB", "AB", "AB"), "XY|   AB|AB|A|\r\n");
     // A keeps the item's trailing blanks: a name of 4 letters in 8 characters.
     static constexpr Format kA8 = fmt("A8");
     const qm::Text<8> name("ABCD");
-    EXPECT_EQ(records(kA8, {name}), "ABCD    \r\n");
+    EXPECT_EQ(records<kA8>(name), "ABCD    \r\n");
     static constexpr Format kPlainA = fmt("'>',A");
-    EXPECT_EQ(records(kPlainA, {name}), ">ABCD    \r\n");
+    EXPECT_EQ(records<kPlainA>(name), ">ABCD    \r\n");
 }
 
 TEST(WriterLiteral, TextAndDoubledApostrophe) {
     static constexpr Format kLit = fmt("'IT''S',' ','''',T4,'X'");
-    EXPECT_EQ(records(kLit, {}), "IT'X '\r\n");
+    EXPECT_EQ(records<kLit>(), "IT'X '\r\n");
     static constexpr Format kWrapped = fmt("('A',I2)");  // the format's own outer parentheses
-    EXPECT_EQ(records(kWrapped, {7}), "A 7\r\n");
+    EXPECT_EQ(records<kWrapped>(7), "A 7\r\n");
 }
 
 // ----- positioning -------------------------------------------------------------------------
 
+// A row of a table of statements without items: the statement's records, and its format.
+struct Statement {
+    std::string (*records)();
+    const Format* f;
+    const char* text;
+};
+
 TEST(WriterPosition, TabsAndRecordEnd) {
-    struct Row {
-        const Format* f;
-        const char* text;
-    };
     static constexpr Format kLeft = fmt("'ABCDEF',T3,'xy'");
     static constexpr Format kLeftShort = fmt("'ABCDEF',T2,'x'");  // overwriting never shortens
     static constexpr Format kRight = fmt("'AB',TR3,'C'");
@@ -348,82 +360,81 @@ TEST(WriterPosition, TabsAndRecordEnd) {
     static constexpr Format kBeyondRight = fmt("'0123456789',TR20");
     static constexpr Format kStar = fmt("T24,'*'");
     static constexpr Format kTrAtStart = fmt("TR1,'A'");
-    const Row rows[] = {
-        {&kLeft, "ABxyEF"},        {&kLeftShort, "AxCDEF"},    {&kRight, "AB   C"},
-        {&kForward, " Y  X"},      {&kBeyond, "0123456789"},   {&kBeyondRight, "0123456789"},
-        {&kStar, "                       *"}, {&kTrAtStart, " A"},
+    const Statement rows[] = {
+        {records<kLeft>, &kLeft, "ABxyEF"},
+        {records<kLeftShort>, &kLeftShort, "AxCDEF"},
+        {records<kRight>, &kRight, "AB   C"},
+        {records<kForward>, &kForward, " Y  X"},
+        {records<kBeyond>, &kBeyond, "0123456789"},
+        {records<kBeyondRight>, &kBeyondRight, "0123456789"},
+        {records<kStar>, &kStar, "                       *"},
+        {records<kTrAtStart>, &kTrAtStart, " A"},
     };
-    for (const Row& r : rows) {
+    for (const Statement& r : rows) {
         SCOPED_TRACE(r.f->text);
-        EXPECT_EQ(records(*r.f, {}), std::string(r.text) + "\r\n");
+        EXPECT_EQ(r.records(), std::string(r.text) + "\r\n");
     }
     static constexpr Format kOver = fmt("T5,I2,T1,I2");
-    EXPECT_EQ(records(kOver, {12, 34}), "34  12\r\n");
+    EXPECT_EQ(records<kOver>(12, 34), "34  12\r\n");
 }
 
 TEST(WriterPosition, WaterpolRecord) {
     static constexpr Format kF = fmt("T4,'WATERPOL=',1P,G11.4,T24,'* -'");
-    const std::string rec = records(kF, {0.0f});
-    EXPECT_EQ(rec, "   WATERPOL= 0.0000E+00* -\r\n");
-    EXPECT_EQ(rec.size(), 26u + 2u);
+    EXPECT_EQ(records<kF>(0.0f), "   WATERPOL= 0.0000E+00* -\r\n");
 }
 
 // A text item of no characters writes nothing and so does not move the record end.
 TEST(WriterPosition, EmptyTextAfterTabWritesNothing) {
     static constexpr Format kF = fmt("'AB',T10,A");
-    const std::string got = records(kF, {""});
+    const std::string got = records<kF>("");
     EXPECT_EQ(got, "AB\r\n");
 }
 
 // ----- records, groups, reversion ----------------------------------------------------------
 
 TEST(WriterRecords, SlashesAndEmptyRecords) {
-    struct Row {
-        const Format* f;
-        const char* text;
-    };
     static constexpr Format kTwoAtStart = fmt("2/'X'");
     static constexpr Format kEndSlash = fmt("'A'/");
     static constexpr Format kCounted = fmt("'A',3/'B'");
     static constexpr Format kNoComma = fmt("'A'/'B'//'C'");
     static constexpr Format kOnlySlash = fmt("/");
-    const Row rows[] = {
-        {&kTwoAtStart, "\r\n\r\nX\r\n"},
-        {&kEndSlash, "A\r\n\r\n"},
-        {&kCounted, "A\r\n\r\n\r\nB\r\n"},
-        {&kNoComma, "A\r\nB\r\n\r\nC\r\n"},
-        {&kOnlySlash, "\r\n\r\n"},
+    const Statement rows[] = {
+        {records<kTwoAtStart>, &kTwoAtStart, "\r\n\r\nX\r\n"},
+        {records<kEndSlash>, &kEndSlash, "A\r\n\r\n"},
+        {records<kCounted>, &kCounted, "A\r\n\r\n\r\nB\r\n"},
+        {records<kNoComma>, &kNoComma, "A\r\nB\r\n\r\nC\r\n"},
+        {records<kOnlySlash>, &kOnlySlash, "\r\n\r\n"},
     };
-    for (const Row& r : rows) {
+    for (const Statement& r : rows) {
         SCOPED_TRACE(r.f->text);
-        EXPECT_EQ(records(*r.f, {}), r.text);
+        EXPECT_EQ(r.records(), r.text);
     }
     static constexpr Format kFive = fmt("/A,A/A/A/");
-    EXPECT_EQ(records(kFive, {"ab", "cd", "ef", "gh"}), "\r\nabcd\r\nef\r\ngh\r\n\r\n");
+    EXPECT_EQ(records<kFive>("ab", "cd", "ef", "gh"), "\r\nabcd\r\nef\r\ngh\r\n\r\n");
 }
 
 TEST(WriterRecords, Groups) {
     static constexpr Format kRule = fmt("128('=')");
-    EXPECT_EQ(records(kRule, {}), std::string(128, '=') + "\r\n");
+    EXPECT_EQ(records<kRule>(), std::string(128, '=') + "\r\n");
     static constexpr Format kNested = fmt("2(I1,2(I1),'.')");
-    EXPECT_EQ(records(kNested, {1, 2, 3, 4, 5, 6}), "123.456.\r\n");
+    EXPECT_EQ(records<kNested>(1, 2, 3, 4, 5, 6), "123.456.\r\n");
     static constexpr Format kRows = fmt("2('[',2I2,']'/)");
-    EXPECT_EQ(records(kRows, {1, 2, 3, 4}), "[ 1 2]\r\n[ 3 4]\r\n\r\n");
+    EXPECT_EQ(records<kRows>(1, 2, 3, 4), "[ 1 2]\r\n[ 3 4]\r\n\r\n");
 }
 
 // The walk stops at the first data descriptor without an item: what stands before it is done,
 // what stands behind it is not.
 TEST(WriterRecords, WalkStopsBeforeDataWithoutItem) {
     static constexpr Format kF = fmt("'A',I2,'B',T8,I2,'C'");
-    EXPECT_EQ(records(kF, {1}), "A 1B\r\n");  // T8 is carried out but lengthens nothing
-    EXPECT_EQ(records(kF, {1, 2}), "A 1B    2C\r\n");
-    EXPECT_EQ(records(kF, {}), "A\r\n");
+    EXPECT_EQ(records<kF>(1), "A 1B\r\n");  // T8 is carried out but lengthens nothing
+    EXPECT_EQ(records<kF>(1, 2), "A 1B    2C\r\n");
+    EXPECT_EQ(records<kF>(), "A\r\n");
     static constexpr Format kLitOnly = fmt("'HELLO',T10,'X'");
-    EXPECT_EQ(records(kLitOnly, {}), "HELLO    X\r\n");
+    EXPECT_EQ(records<kLitOnly>(), "HELLO    X\r\n");
     static constexpr Format kDataFirst = fmt("I2,'X'");
-    EXPECT_EQ(records(kDataFirst, {}), "\r\n");
+    EXPECT_EQ(records<kDataFirst>(), "\r\n");
     static constexpr Format kSlashes = fmt("'A'/'B'/I2,'C'");
-    EXPECT_EQ(records(kSlashes, {}), "A\r\nB\r\n\r\n");
+    EXPECT_EQ(records<kSlashes>(), "A\r\nB\r\n\r\n");
 }
 
 TEST(WriterRecords, Reversion) {
@@ -435,109 +446,104 @@ TEST(WriterRecords, Reversion) {
     const std::string f4 = "  4.00000    ,";
     const std::string f5 = "  5.00000    ,";
     const std::string f6 = "  6.00000    ,";
-    EXPECT_EQ(records(kList, {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f}),
+    EXPECT_EQ(records<kList>(1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f),
               blanks(11) + f1 + f2 + f3 + f4 + "\r\n" + f5 + f6 + "\r\n");
 
     // No group: the whole format again.
     static constexpr Format kPair = fmt("I2,I3");
-    EXPECT_EQ(records(kPair, {1, 2, 3, 4, 5}), " 1  2\r\n 3  4\r\n 5\r\n");
+    EXPECT_EQ(records<kPair>(1, 2, 3, 4, 5), " 1  2\r\n 3  4\r\n 5\r\n");
 
     // Two first-level groups: the last one; a nested group is not a reversion point; the
     // literal behind the group is written once the group has run out.
     static constexpr Format kTwo = fmt("'<',I1,2(I1),'|',3(I2),'>'");
-    EXPECT_EQ(records(kTwo, {1, 2, 3, 4, 5, 6}), "<123| 4 5 6>\r\n");
-    EXPECT_EQ(records(kTwo, {1, 2, 3, 4, 5, 6, 7, 8}), "<123| 4 5 6>\r\n 7 8\r\n");
-    EXPECT_EQ(records(kTwo, {1, 2, 3, 4, 5, 6, 7, 8, 9}), "<123| 4 5 6>\r\n 7 8 9>\r\n");
+    EXPECT_EQ(records<kTwo>(1, 2, 3, 4, 5, 6), "<123| 4 5 6>\r\n");
+    EXPECT_EQ(records<kTwo>(1, 2, 3, 4, 5, 6, 7, 8), "<123| 4 5 6>\r\n 7 8\r\n");
+    EXPECT_EQ(records<kTwo>(1, 2, 3, 4, 5, 6, 7, 8, 9), "<123| 4 5 6>\r\n 7 8 9>\r\n");
     static constexpr Format kNested = fmt("I1,2(I1,(I1))");
-    EXPECT_EQ(records(kNested, {1, 2, 3, 4, 5, 6, 7, 8}), "12345\r\n678\r\n");
+    EXPECT_EQ(records<kNested>(1, 2, 3, 4, 5, 6, 7, 8), "12345\r\n678\r\n");
 
     // The scale factor stays in force through reversion (E form differs without it).
     static constexpr Format kScaled = fmt("1P,2(G11.4)");
-    EXPECT_EQ(records(kScaled, {12345.6f, 0.05f, -0.000123f}), " 1.2346E+04 5.0000E-02\r\n-1.2300E-04\r\n");
+    EXPECT_EQ(records<kScaled>(12345.6f, 0.05f, -0.000123f), " 1.2346E+04 5.0000E-02\r\n-1.2300E-04\r\n");
 }
 
 TEST(WriterRecords, ReportRow) {
     static constexpr Format kRow = fmt("TR1,1P,G11.4,TR3,9(1P,G12.5)");
-    const std::string got = records(kRow, {20.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f});
+    const std::string got = records<kRow>(20.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f);
     std::string want = blanks(1) + "  20.00    " + blanks(3);
     for (int k = 1; k <= 9; ++k) want += "  " + std::to_string(k) + ".0000    ";
     EXPECT_EQ(got, want + "\r\n");
-    EXPECT_EQ(got.size(), 1u + 11u + 3u + 9u * 12u + 2u);
 }
-
-// One statement through a copy of the format: successive copies live at the same address.
-[[gnu::noinline]] std::string write_copy(Format f, std::int32_t v, float x) { return records(f, {v, x}); }
 
 // Statements that share a format, or a format's address, each come out as their own walk says.
 TEST(WriterRecords, StatementsOfOneFormat) {
     static constexpr Format kRow = fmt("T3,I3,TR1,1P,G11.4,T1,'|'");
-    EXPECT_EQ(records(kRow, {1, 1.0f}), "|   1   1.000    \r\n");
-    EXPECT_EQ(records(kRow, {-22, 12345.6f}), "| -22  1.2346E+04\r\n");
-    EXPECT_EQ(records(kRow, {333, -0.0f}), "| 333  0.0000E+00\r\n");
-    EXPECT_EQ(records(kRow, {4}), "    4\r\n");  // the walk stops before T1
-    EXPECT_EQ(records(kRow, {5, 5.0f, 6, 6.0f}), "|   5   5.000    \r\n|   6   6.000    \r\n");
-    EXPECT_EQ(records(kRow, {7, 7.0f}), "|   7   7.000    \r\n");
+    EXPECT_EQ(records<kRow>(1, 1.0f), "|   1   1.000    \r\n");
+    EXPECT_EQ(records<kRow>(-22, 12345.6f), "| -22  1.2346E+04\r\n");
+    EXPECT_EQ(records<kRow>(333, -0.0f), "| 333  0.0000E+00\r\n");
+    EXPECT_EQ(records<kRow>(4), "    4\r\n");  // the walk stops before T1
+    EXPECT_EQ(records<kRow>(5, 5.0f, 6, 6.0f), "|   5   5.000    \r\n|   6   6.000    \r\n");
+    EXPECT_EQ(records<kRow>(7, 7.0f), "|   7   7.000    \r\n");
 
     // The same format for an internal write and a write to a sink.
     static constexpr Format kTwo = fmt("I2.2");
     char part[2];
-    qm::write_internal(part, 2, kTwo, {8});
-    EXPECT_EQ(records(kTwo, {9}), "09\r\n");
-    qm::write_internal(part, 2, kTwo, {10});
+    qm::write_internal<kTwo>(part, 2, 8);
+    EXPECT_EQ(records<kTwo>(9), "09\r\n");
+    qm::write_internal<kTwo>(part, 2, 10);
     EXPECT_EQ(std::string(part, 2), "10");
-    EXPECT_EQ(records(kTwo, {11}), "11\r\n");
+    EXPECT_EQ(records<kTwo>(11), "11\r\n");
 }
 
-// A format is what it says, wherever the object lies: here two formats whose copies are passed
-// at one and the same address, one statement after the other.
-TEST(WriterRecords, FormatsAtOneAddress) {
-    static constexpr Format kNarrow = fmt("I3,1P,G11.4");
-    static constexpr Format kWide = fmt("I5,'#',1P,G12.5");
-    const std::string narrow = write_copy(kNarrow, 1, 2.0f);
-    const std::string wide = write_copy(kWide, 1, 2.0f);
-    const std::string narrow_again = write_copy(kNarrow, 3, 4.0f);
-    EXPECT_EQ(narrow, "  1  2.000    \r\n");
-    EXPECT_EQ(wide, "    1#  2.0000    \r\n");
-    EXPECT_EQ(narrow_again, "  3  4.000    \r\n");
-}
-
-// A record may reach column 1024 and no further.
+// A record may reach column 1024 and no further. A statement that would pass it does not
+// compile when its columns are known then (tests/compile_fail); one whose text is longer than
+// its columns allow fails when it runs.
 TEST(WriterRecords, LongestRecord) {
     static constexpr Format kF = fmt("T1020,I5");
-    EXPECT_EQ(records(kF, {12345}), blanks(1019) + "12345\r\n");
+    EXPECT_EQ(records<kF>(12345), blanks(1019) + "12345\r\n");
+    static constexpr Format kText = fmt("T1020,A");
+    EXPECT_EQ(records<kText>(std::string_view("ABCDE")), blanks(1019) + "ABCDE\r\n");
+    qm::StringSink sink;
+    try {
+        qm::write<kText>(sink, std::string_view("ABCDEF"));
+        ADD_FAILURE() << "a record of 1025 columns was written";
+    } catch (const qm::RecordFailure& f) {
+        EXPECT_STREQ(f.message, " ERROR: write statement failed (record longer than 1024 columns) in format T1020,A; run "
+                                "terminated");
+    }
 }
 
 // ----- the other forms ---------------------------------------------------------------------
 
 TEST(WriterForms, ListDirected) {
     qm::StringSink sink;
-    qm::write_list(sink, {"ABC", "DE"});
-    qm::write_list(sink, {"AB  ", "C"});
-    qm::write_list(sink, {});
+    qm::write_list(sink, "ABC", "DE");
+    qm::write_list(sink, "AB  ", "C");
+    qm::write_list(sink);
     const qm::Text<12> t("UNKNOWN");
-    qm::write_list(sink, {" KEY ", t});
+    qm::write_list(sink, " KEY ", t);
     EXPECT_EQ(sink.text, "ABCDE\r\nAB  C\r\n\r\n KEY UNKNOWN     \r\n");
 }
 
 TEST(WriterForms, Internal) {
     static constexpr Format kTwo = fmt("I2.2");
     char part[2] = {'x', 'x'};
-    qm::write_internal(part, 2, kTwo, {7});
+    qm::write_internal<kTwo>(part, 2, 7);
     EXPECT_EQ(std::string(part, 2), "07");
-    qm::write_internal(part, 2, kTwo, {45});
+    qm::write_internal<kTwo>(part, 2, 45);
     EXPECT_EQ(std::string(part, 2), "45");
 
     char date[8];
     std::memset(date, 'x', sizeof date);
-    qm::write_internal(date, 2, kTwo, {3});
-    qm::write_internal(date + 3, 2, kTwo, {9});
+    qm::write_internal<kTwo>(date, 2, 3);
+    qm::write_internal<kTwo>(date + 3, 2, 9);
     EXPECT_EQ(std::string(date, 8), "03x09xxx");  // only the target's own characters change
 
     // What the format does not write becomes blank.
     char text[6];
     std::memset(text, 'x', sizeof text);
     static constexpr Format kShort = fmt("I2,TR1,'A'");
-    qm::write_internal(text, sizeof text, kShort, {7});
+    qm::write_internal<kShort>(text, sizeof text, 7);
     EXPECT_EQ(std::string(text, 6), " 7 A  ");
 }
 
@@ -547,11 +553,11 @@ TEST(WriterForms, EachRecordCompleteOnAFile) {
     const std::string path = std::string(dir) + "/OUT.TXT";
     {
         qm::OutputFile out;
-        ASSERT_EQ(out.create(path.c_str(), "OUT.TXT"), 0);
+        ASSERT_EQ(out.create(AT_FDCWD, path.c_str(), "OUT.TXT"), 0);
         static constexpr Format kF = fmt("'A',I3/");
-        qm::write(out, kF, {5});
+        qm::write<kF>(out, 5);
         static constexpr Format kG = fmt("1P,G11.4");
-        qm::write(out, kG, {1.0f});
+        qm::write<kG>(out, 1.0f);
         out.close();
     }
     std::FILE* fp = std::fopen(path.c_str(), "rb");
@@ -562,38 +568,6 @@ TEST(WriterForms, EachRecordCompleteOnAFile) {
     std::remove(path.c_str());
     rmdir(dir);
     EXPECT_EQ(std::string(buf, n), "A  5\r\n\r\n  1.000    \r\n");
-}
-
-// ----- programming errors end the run --------------------------------------------------------
-
-// The writer's own message goes to standard output; the child sends it to standard error, where
-// the death test reads it.
-TEST(WriterDeathTest, ProgrammingErrorsEndTheRun) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    static constexpr Format kPast = fmt("T1021,I5");
-    EXPECT_EXIT(
-        {
-            dup2(2, 1);
-            qm::StringSink s;
-            qm::write(s, kPast, {1});
-        },
-        ::testing::ExitedWithCode(2), "1024");
-    static constexpr Format kEndless = fmt("'A'");
-    EXPECT_EXIT(
-        {
-            dup2(2, 1);
-            qm::StringSink s;
-            qm::write(s, kEndless, {1});
-        },
-        ::testing::ExitedWithCode(2), "ERROR");
-    static constexpr Format kInt = fmt("I5");
-    EXPECT_EXIT(
-        {
-            dup2(2, 1);
-            qm::StringSink s;
-            qm::write(s, kInt, {1.0f});
-        },
-        ::testing::ExitedWithCode(2), "ERROR");
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ void write_block(RecordSink& out, std::string_view keyword, std::int32_t rows, s
             for (int k = 0; k < 3; ++k) out.put_record("", 0);
         }
         for (const BlockCell& c : cells) write<kFlag>(out, std::string_view(&c.flag, 1));
-        for (const BlockCell& c : cells) write<kText>(out, c.text.substr(0, 12));
+        for (const BlockCell& c : cells) write<kText>(out, Text<12>(c.text));
         for (std::size_t n = 0; n < cells.size(); n += kValuesPerRecord) {
             const BlockCell* v = cells.data() + n;
             switch (cells.size() - n) {

@@ -76,7 +76,7 @@ void QMGETT(const CurrentBlock& b, Text<50>& text, int row);
 // One item of a block to be written.
 struct BlockCell {
     char flag = 'V';
-    std::string_view text;  // its first 12 characters are read
+    std::string_view text;  // written as its first 12 characters, blank-padded
     float value = 0.0f;
 };
 

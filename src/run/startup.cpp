@@ -7,6 +7,7 @@
 #include "base/errors.h"
 #include "records/reader.h"
 #include "records/writer.h"
+#include "run/runname.h"
 
 namespace qm {
 
@@ -22,7 +23,6 @@ void QMDATE(Text<8>& date, Text<8>& time) {
 }
 
 RunIdentity QMINIT(Run& run) {
-    static constexpr Format kWhole = fmt("A");
     RunIdentity id;
     QMDATE(id.RDATE, id.RTIME);
 
@@ -32,9 +32,9 @@ RunIdentity QMINIT(Run& run) {
     InputFile& tit = run.in(LUTIT);
     // The second record is read and kept by nobody: the third is the database path.
     Text<3> second;
-    read(tit, kWhole, {id.RUNNAM});
-    read(tit, kWhole, {second});
-    read(tit, kWhole, {id.DBPATH});
+    read(tit, runname::kRecord, {id.RUNNAM});
+    read(tit, runname::kRecord, {second});
+    read(tit, runname::kRecord, {id.DBPATH});
     run.disconnect(LUTIT);
     run.RUNNAM = id.RUNNAM;
 

@@ -10,6 +10,11 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "database/layout.h"
+#include "input/blockfile.h"
+#include "records/writer.h"
+#include "run/runname.h"
+
 namespace qmtest {
 
 TempDir::TempDir() {
@@ -104,52 +109,28 @@ std::string blank_report_date(const std::string& report) {
 
 namespace {
 
-std::string pad(const std::string& s, std::size_t n) {
+std::string pad(const std::string& s, int columns) {
+    const auto n = static_cast<std::size_t>(columns);
     std::string t = s.substr(0, n);
     t.resize(n, ' ');
     return t;
 }
 
-// A value in 16 columns with a decimal point.
-std::string value_field(float v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%16.8E", static_cast<double>(v));
-    return buf;
-}
-
 }  // namespace
 
 std::string block_file(const std::vector<Block>& blocks, const std::string& after_last) {
-    std::string out;
+    qm::StringSink out;
     for (std::size_t b = 0; b < blocks.size(); ++b) {
         const Block& blk = blocks[b];
-        const int nrows = static_cast<int>(blk.rows.size());
-        const int nitems = nrows > 0 ? static_cast<int>(blk.rows[0].size()) : 0;
-        char counts[64];
-        std::snprintf(counts, sizeof counts, "%10d%10d%10d", 0, nrows, nitems);
-        out += blk.keyword + "\r\n" + counts + "\r\n";
-        if (nitems > 0) {
-            for (const auto& row : blk.rows)
-                for (const Item& it : row) out += std::string(1, it.flag) + "\r\n";
-            for (const auto& row : blk.rows)
-                for (const Item& it : row) out += it.text + "\r\n";
-            int k = 0;
-            std::string line;
-            for (const auto& row : blk.rows) {
-                for (const Item& it : row) {
-                    line += value_field(it.value);
-                    if (++k % 5 == 0) {
-                        out += line + "\r\n";
-                        line.clear();
-                    }
-                }
-            }
-            if (!line.empty()) out += line + "\r\n";
-        }
-        const std::string next = b + 1 < blocks.size() ? blocks[b + 1].keyword : after_last;
-        out += next + "\r\n" + "         0\r\n";
+        const auto nrows = static_cast<std::int32_t>(blk.rows.size());
+        const auto nitems = nrows > 0 ? static_cast<std::int32_t>(blk.rows[0].size()) : 0;
+        std::vector<qm::BlockCell> cells;
+        for (const auto& row : blk.rows)
+            for (const Item& it : row) cells.push_back({it.flag, it.text, it.value});
+        const std::string& next = b + 1 < blocks.size() ? blocks[b + 1].keyword : after_last;
+        qm::write_block(out, blk.keyword, nrows, nitems, cells, next);
     }
-    return out;
+    return out.text;
 }
 
 Block title_block(const std::string& title) {
@@ -193,18 +174,23 @@ const char* const kTypicalReadable =
     "LAST\n";
 
 std::string run_name_file(const std::string& runnam, const std::string& dbpath) {
-    return runnam + "\r\nPC \r\n" + dbpath + "\r\n";
+    qm::StringSink out;
+    qm::write_run_name_file(out, runnam, dbpath);
+    return out.text;
 }
 
 std::string database_group(const std::string& name, int iclass, const std::vector<float>& prop) {
+    using namespace qm::database;
     char buf[64];
-    std::string out = pad(name, 12) + "\r\n";
-    std::snprintf(buf, sizeof buf, "%2d", iclass);
+    std::string out = pad(name, kNameColumns) + "\r\n";
+    std::snprintf(buf, sizeof buf, "%*d", kClassColumns, iclass);
     out += std::string(buf) + "\r\n";
-    for (std::size_t k = 0; k < 52; ++k) {
-        std::snprintf(buf, sizeof buf, "%13.5E", static_cast<double>(k < prop.size() ? prop[k] : 0.0f));
+    for (int k = 0; k < qm::NPROP; ++k) {
+        const auto at = static_cast<std::size_t>(k);
+        std::snprintf(buf, sizeof buf, "%*.*E", kValueColumns, kValueDecimals,
+                      static_cast<double>(at < prop.size() ? prop[at] : 0.0f));
         out += buf;
-        if (k % 5 == 4 || k == 51) out += "\r\n";
+        if (k % kValuesPerRecord == kValuesPerRecord - 1 || k == qm::NPROP - 1) out += "\r\n";
     }
     return out;
 }

@@ -7,6 +7,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "database/checkgrid.h"
 #include "database/record.h"
 #include "equations.h"
 #include "lsq.h"
@@ -212,12 +213,10 @@ struct Builder {
     }
     float Tc() const { return val(qm::TCRIT); }
     // The lower end of the grid on which qmtool dbcheck looks for values that are not physical.
-    float grid_low() const { return std::min(200.0f, 0.5f * Tc()); }
+    float grid_low() const { return qm::CheckGrid::low(Tc()); }
     bool positive_below_tc(const std::function<float(float)>& f) const {
-        const float lo = grid_low(), tc = Tc();
-        for (int i = 0; i <= 100; ++i) {
-            const float v = f(i == 100 ? tc : lo + (tc - lo) * static_cast<float>(i) / 100.0f);
-            if (!(v > 0.0f)) return false;
+        for (int i = 0; i <= qm::CheckGrid::kSteps; ++i) {
+            if (!(f(qm::CheckGrid::at(i, Tc())) > 0.0f)) return false;
         }
         return true;
     }

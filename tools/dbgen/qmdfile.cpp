@@ -8,7 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "database/dbscan.h"
+#include "database/layout.h"
 #include "records/files.h"
 #include "records/reader.h"
 
@@ -25,9 +25,9 @@ Stored store(long double v) {
     }
     Stored s;
     s.text = buf;
-    if (s.text.size() != 13) throw std::runtime_error("store: " + s.text + " does not fit 13 columns");
+    if (s.text.size() != static_cast<std::size_t>(qm::database::kValueColumns)) throw std::runtime_error("store: " + s.text + " does not fit 13 columns");
     float back = 0.0f;
-    if (!qm::read_real_field(s.text, 5, back)) throw std::runtime_error("store: the reader rejects " + s.text);
+    if (!qm::read_real_field(s.text, qm::database::kValueDecimals, back)) throw std::runtime_error("store: the reader rejects " + s.text);
     const float nearest = std::strtof(s.text.c_str(), nullptr);
     if (std::memcmp(&back, &nearest, sizeof back) != 0)
         throw std::runtime_error("store: the reader does not give the nearest float of " + s.text);
@@ -39,15 +39,17 @@ std::string database_text(const std::vector<std::string>& headings, const std::v
     std::string out;
     for (const std::string& h : headings) out += h + "\r\n";
     for (const Group& g : groups) {
-        if (g.name.size() > 12) throw std::runtime_error("name longer than 12 characters: " + g.name);
+        constexpr std::size_t kName = qm::database::kNameColumns;
+        if (g.name.size() > kName) throw std::runtime_error("name longer than 12 characters: " + g.name);
         std::string name = g.name;
-        name.resize(12, ' ');
+        name.resize(kName, ' ');
         out += name + "\r\n";
         char cls[8];
         std::snprintf(cls, sizeof cls, "%2d", static_cast<int>(g.iclass));
         out += std::string(cls) + "\r\n";
-        for (int first = 1; first <= 52; first += 5) {
-            for (int j = first; j < first + 5 && j <= 52; ++j) out += g.prop[j].text;
+        constexpr int kPerRecord = qm::database::kValuesPerRecord;
+        for (int first = 1; first <= qm::NPROP; first += kPerRecord) {
+            for (int j = first; j < first + kPerRecord && j <= qm::NPROP; ++j) out += g.prop[j].text;
             out += "\r\n";
         }
     }
@@ -72,16 +74,13 @@ std::vector<ReadGroup> read_database(const std::string& text, const std::string&
         for (const char c : n)
             if (c >= 'a' && c <= 'z') is_name = false;
         if (!is_name) continue;
-        qm::CompoundGroup g;
-        g.name = name;
-        if (qm::read_group_body(in, g) != 0)
-            throw std::runtime_error(shown_name + ": the group " + std::string(n) + " of line " + std::to_string(line) +
-                                     " cannot be read");
-        line += 12;
         ReadGroup r;
         r.name = std::string(n);
-        r.iclass = g.iclass;
-        for (int j = 1; j <= 52; ++j) r.prop[j] = g.prop[j];
+        r.group.name = name;
+        if (qm::read_group_body(in, r.group) != qm::kRead)
+            throw std::runtime_error(shown_name + ": the group " + std::string(n) + " of line " + std::to_string(line) +
+                                     " cannot be read");
+        line += qm::database::kGroupRecords - 1;
         groups.push_back(r);
     }
     return groups;

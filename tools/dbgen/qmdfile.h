@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "database/layout.h"
+
 namespace dbgen {
 
 // One value of a record: the 13 columns written to the file and the float the record reader
@@ -35,8 +37,7 @@ std::string database_text(const std::vector<std::string>& headings, const std::v
 // A compound's group as read back from a file.
 struct ReadGroup {
     std::string name;  // columns 1-12, trailing blanks removed
-    std::int32_t iclass = 0;
-    float prop[53] = {};
+    qm::CompoundGroup group;
 };
 
 // Reads a database written in the generator's layout (heading records that are not compound

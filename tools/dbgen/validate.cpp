@@ -48,7 +48,7 @@ std::vector<Validation> validate(const Sources& src, const std::vector<BuiltComp
             if (x.compound.name == g.name) b = &x;
         if (b == nullptr) throw std::runtime_error("validate: " + g.name + " is not a compound of the generator");
         const std::string& cas = b->compound.cas;
-        const float* P = g.prop;
+        const float* P = g.group.PROP;
         const float tc = P[qm::TCRIT], pc = P[qm::PCMPA];
         auto psat = [&](float T) { return qm::QMPSAT(T, tc, pc, P + qm::VPPAR); };
         auto hvap = [&](float T) { return qm::QMHVAP(T, tc, P + qm::HVCOF) * 1000.0f; };  // J/mol

@@ -1,20 +1,14 @@
-// The keyword-block input file that QUELMORA reads (RUNNAM.QMU) and its run-name file, written
-// through the project's record writer.
+// The keyword-block input file that QUELMORA reads (RUNNAM.QMU) made from the readable form,
+// in the block-file layout of the program itself.
 #pragma once
-
-#include <string>
 
 #include "readable.h"
 #include "records/files.h"
 
 namespace qmprep {
 
-// Every block in order: keyword, counts, the flag, text and value sections, the look-ahead
-// keyword of the block that follows, and the trailing record. Values are written with a
-// decimal point and ten significant digits, so that QUELMORA reads back the very float.
+// Every block in order, each with the look-ahead keyword of the block that follows. Every item
+// is flagged as given.
 void write_block_file(qm::RecordSink& out, const Readable& r);
-
-// KELDRA$$.TIT: the analysis name, the machine code "PC " and the database path.
-void write_run_name_file(qm::RecordSink& out, const std::string& runnam, const std::string& dbpath);
 
 }  // namespace qmprep

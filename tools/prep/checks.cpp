@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "database.h"
+#include "input/settings.h"
 
 namespace qmprep {
 
@@ -31,8 +32,6 @@ std::size_t edit_distance(const std::string& a, const std::string& b) {
     }
     return row[b.size()];
 }
-
-bool countable(float q) { return std::isfinite(q) && std::fabs(q) < 2147483648.0f; }
 
 std::string percent_text(float v) {
     char buf[32];
@@ -72,7 +71,7 @@ void check_analysis(Readable& r, const DatabaseNames* db) {
     // output setting, the defaults of start-up otherwise.
     const Block* pollutant = nullptr;
     std::vector<const SpeciesRow*> species;
-    float mintemp = -273.0f, maxtemp = 300.0f, diftemp = 20.0f;
+    float mintemp = qm::kMintempDefault, maxtemp = qm::kMaxtempDefault, diftemp = qm::kDiftempDefault;
     const Block* min_at = nullptr;
     const Block* max_at = nullptr;
     const Block* dif_at = nullptr;
@@ -108,7 +107,7 @@ void check_analysis(Readable& r, const DatabaseNames* db) {
             const float f = s->percent / 100.0f;
             if (f > 0.0f) total = total + f;
         }
-        if (total < 0.999f || total > 1.001f) {
+        if (!qm::fractions_add_up(total)) {
             r.diagnostics.push_back({pollutant->line, 1, false,
                                      "the positive species fractions add up to " + percent_text(total * 100.0f) +
                                          " %, not 100 % (QUELMORA accepts 99.9 to 100.1)"});
@@ -132,11 +131,12 @@ void check_analysis(Readable& r, const DatabaseNames* db) {
     }
     const int dif_line = dif_at != nullptr ? dif_at->line : 0;
     const int dif_col = dif_at != nullptr ? dif_at->value_col : 0;
-    if (diftemp == 0.0f) {
-        r.diagnostics.push_back({dif_line, dif_col, false, "DIFTEMP must not be zero"});
-    } else if (!countable(273.15f / diftemp) || !countable(mintemp / diftemp) || !countable(maxtemp / diftemp) ||
-               !countable((maxtemp - mintemp) / diftemp)) {
-        r.diagnostics.push_back({dif_line, dif_col, false, "DIFTEMP is too small for the temperature range"});
+    switch (qm::check_step(mintemp, maxtemp, diftemp)) {
+        case qm::StepCheck::Zero: r.diagnostics.push_back({dif_line, dif_col, false, "DIFTEMP must not be zero"}); break;
+        case qm::StepCheck::TooSmall:
+            r.diagnostics.push_back({dif_line, dif_col, false, "DIFTEMP is too small for the temperature range"});
+            break;
+        case qm::StepCheck::Ok: break;
     }
 
     for (const SpeciesRow* s : species) {

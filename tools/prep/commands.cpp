@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "dump.h"
 #include "readable.h"
 #include "records/files.h"
+#include "run/runname.h"
 
 namespace qmprep {
 
@@ -70,14 +72,20 @@ bool write_new(const std::string& path, bool force, Fill fill) {
         if (fs::is_regular_file(fs::symlink_status(path, ec))) fs::remove(path, ec);
     }
     qm::OutputFile out;
-    const int err = out.create(path.c_str(), path);
+    const int err = out.create(AT_FDCWD, path.c_str(), path);
     if (err != 0) {
         std::fprintf(stderr, "qmtool prep: %s: %s%s\n", path.c_str(), std::strerror(err),
                      err == EEXIST ? " (use --force to replace it)" : "");
         return false;
     }
-    fill(out);
-    out.close();
+    try {
+        fill(out);
+        out.close();
+    } catch (const qm::RecordFailure& f) {
+        // The writer's own message, as QUELMORA gives it.
+        std::printf("%s\r\n", f.message);
+        return false;
+    }
     return true;
 }
 
@@ -188,7 +196,7 @@ int prep_command(const std::vector<std::string>& args, const std::string& defaul
         }
     }
     if (!write_new(qmu, force, [&](qm::OutputFile& out) { write_block_file(out, r); })) return 2;
-    if (!write_new("KELDRA$$.TIT", force, [&](qm::OutputFile& out) { write_run_name_file(out, runnam, dbpath); })) {
+    if (!write_new("KELDRA$$.TIT", force, [&](qm::OutputFile& out) { qm::write_run_name_file(out, runnam, dbpath); })) {
         return 2;
     }
     std::printf("qmtool prep: wrote %s and KELDRA$$.TIT (database %s)\n", qmu.c_str(), dbpath.c_str());

@@ -1,24 +1,17 @@
 #include "dump.h"
 
+#include <fcntl.h>
+
 #include <charconv>
 #include <cstring>
-#include <stdexcept>
 
-#include "input/block.h"
+#include "input/parser.h"
 #include "records/files.h"
 #include "records/text.h"
-#include "run/state.h"
-#include "run/units.h"
 
 namespace qmprep {
 
 namespace {
-
-struct RunEnded {
-    int status;
-};
-
-[[noreturn]] void end_of_run(int status) { throw RunEnded{status}; }
 
 // The shortest decimal text that reads back as the float.
 std::string number(float v) {
@@ -32,33 +25,72 @@ std::string trimmed(std::string_view s) {
     return std::string(s);
 }
 
-class Dumper {
+// Follows the program's own parse of the file, writing what it takes in the readable form and
+// noting what that form cannot express.
+class Dumper : public qm::ParseListener {
 public:
     explicit Dumper(Dump& out) : out_(out) {}
 
-    void run() {
-        for (int pass = 0; pass < 9999; ++pass) {
-            next_block();
-            const qm::Text<8>& key = qm::BLKKEY;
-            if (key == "TITLE") {
-                title();
-            } else if (key == "POLLUTAN") {
-                line("POLLUTAN");
-                pollutant();
-            } else if (key == "OUTPUT") {
-                line("OUTPUT");
-                output();
-            } else if (key == "PROJECT" || key == "LAST") {
-                line(trimmed(key.view()));
-                return;
-            } else {
-                note("keyword '" + trimmed(key.view()) +
-                     "' is not a top-level keyword: QUELMORA stops here with an input-keyword error");
-                return;
-            }
+    void block(const qm::CurrentBlock& b, long first_line) {
+        block_line_ = first_line;
+        if (b.NROWS > qm::MAXROW || b.NITEMS > qm::MAXITEM) {
+            note("the block declares " + std::to_string(b.NROWS) + " rows of " + std::to_string(b.NITEMS) +
+                 " items; QUELMORA keeps 10 rows of 16 items");
         }
-        note("9999 top-level blocks without PROJECT or LAST: QUELMORA stops reading here");
+        if (b.NROWS < 0 || b.NITEMS < 0) note("the block declares a negative count");
     }
+
+    // Items flagged "B" keep earlier values: the readable form has no way to say so.
+    void title(const qm::CurrentBlock& b, const qm::Text<50>& TITLE) {
+        if (!b.given(1, 1)) note("the title block's first item is flagged B: QUELMORA keeps the earlier title");
+        const std::string t = trimmed(TITLE.view());
+        line(t.empty() ? "TITLE" : "TITLE " + t);
+    }
+
+    void group(const char* keyword) { line(keyword); }
+
+    void announced(const qm::CurrentBlock& b, const char* keyword) {
+        if (!(b.BLKKEY == keyword)) {
+            note("the block's own keyword is '" + trimmed(b.BLKKEY.view()) + "', but the block before announces " +
+                 keyword + ", and QUELMORA reads it as " + keyword);
+        }
+    }
+
+    void too_many_species(std::int64_t) {
+        note("more than 10 species: QUELMORA reports an input error and stores none of these rows");
+    }
+
+    void species_rows(const qm::CurrentBlock& b) {
+        if (b.NITEMS < 2 && b.NROWS > 0) note("a SPECIES row needs 2 items (name and percentage)");
+        if (b.NITEMS > 2) note("items beyond the second of each SPECIES row are not used");
+    }
+
+    void species_row(const qm::CurrentBlock& b, int row, std::int64_t k, const qm::InputSettings& s) {
+        if (!b.given(row, 1) || !b.given(row, 2)) {
+            note("species row " + std::to_string(row) + " has an item flagged B: QUELMORA keeps entry " +
+                 std::to_string(k) + "'s earlier name or percentage, shown here");
+        }
+        line("   SPECIES = " + trimmed(s.SPNAME[k].view()) + ", " + number(s.SPFRAC[k]));
+    }
+
+    void value(const qm::CurrentBlock& b, const char* keyword, float before, float after) {
+        if (!b.given(1, 1)) {
+            note(std::string(keyword) + " is flagged B: QUELMORA keeps its earlier value, " + number(before) +
+                 ", and no line is written for it");
+            return;
+        }
+        line(std::string("   ") + keyword + " = " + number(after));
+    }
+
+    void end_group() { line("ENDLEV"); }
+    void end_input(const qm::CurrentBlock& b) { line(trimmed(b.BLKKEY.view())); }
+
+    void unknown_keyword(const qm::CurrentBlock& b) {
+        note("keyword '" + trimmed(b.BLKKEY.view()) +
+             "' is not a top-level keyword: QUELMORA stops here with an input-keyword error");
+    }
+
+    void pass_limit() { note("9999 top-level blocks without PROJECT or LAST: QUELMORA stops reading here"); }
 
 private:
     void line(const std::string& s) { out_.text += s + "\n"; }
@@ -67,134 +99,28 @@ private:
         out_.text += "* NOTE: " + s + "\n";
     }
 
-    void next_block() {
-        block_line_ = static_cast<int>(qm::input_unit(qm::LUINP).line_number()) + 1;
-        qm::QMBLCK(qm::LUINP);
-        if (qm::NROWS > qm::MAXROW || qm::NITEMS > qm::MAXITEM) {
-            note("the block declares " + std::to_string(qm::NROWS) + " rows of " + std::to_string(qm::NITEMS) +
-                 " items; QUELMORA keeps 10 rows of 16 items");
-        }
-        if (qm::NROWS < 0 || qm::NITEMS < 0) note("the block declares a negative count");
-    }
-
-    // Items flagged "B" keep earlier values: the readable form has no way to say so.
-    bool given(int row, int item) const {
-        return row >= 1 && row <= qm::MAXROW && item >= 1 && item <= qm::MAXITEM && qm::BLKFLG[item][row] != 'B';
-    }
-
-    void announced(const char* keyword) {
-        if (!(qm::BLKKEY == keyword)) {
-            note("the block's own keyword is '" + trimmed(qm::BLKKEY.view()) + "', but the block before announces " +
-                 keyword + ", and QUELMORA reads it as " + keyword);
-        }
-    }
-
-    void title() {
-        if (!given(1, 1)) {
-            note("the title block's first item is flagged B: QUELMORA keeps the earlier title");
-        }
-        qm::QMGETT(title_, 1);
-        line(trimmed(title_.view()).empty() ? "TITLE" : "TITLE " + trimmed(title_.view()));
-    }
-
-    void pollutant() {
-        std::int64_t nspec = 0;
-        for (int pass = 0; pass < 9999; ++pass) {
-            if (qm::NXTKEY == "SPECIES") {
-                next_block();
-                announced("SPECIES");
-                nspec += qm::NROWS;
-                if (nspec > qm::MAXSPC) {
-                    note("more than 10 species: QUELMORA reports an input error and stores none of these rows");
-                    continue;
-                }
-                if (qm::NITEMS < 2 && qm::NROWS > 0) note("a SPECIES row needs 2 items (name and percentage)");
-                if (qm::NITEMS > 2) note("items beyond the second of each SPECIES row are not used");
-                for (std::int64_t r = 1; r <= qm::NROWS; ++r) {
-                    const std::int64_t k = nspec - qm::NROWS + r;
-                    if (k < 1 || k > qm::MAXSPC) continue;
-                    const int row = static_cast<int>(r);
-                    if (!given(row, 1) || !given(row, 2)) {
-                        note("species row " + std::to_string(r) + " has an item flagged B: QUELMORA keeps entry " +
-                             std::to_string(k) + "'s earlier name or percentage, shown here");
-                    }
-                    qm::QMGETC(name_[k], row, 1);
-                    qm::QMGETR(percent_[k], row, 2);
-                    line("   SPECIES = " + trimmed(name_[k].view()) + ", " + number(percent_[k]));
-                }
-            } else {
-                return end_group();
-            }
-        }
-    }
-
-    // A group ends with its ENDLEV block when the look-ahead keyword announces one, else before
-    // the next block, which the top level reads.
-    void end_group() {
-        if (!(qm::NXTKEY == "ENDLEV")) return;
-        next_block();
-        line("ENDLEV");
-    }
-
-    void output() {
-        for (int pass = 0; pass < 9999; ++pass) {
-            const char* which = nullptr;
-            float* value = nullptr;
-            if (qm::NXTKEY == "MINTEMP") {
-                which = "MINTEMP";
-                value = &mintemp_;
-            } else if (qm::NXTKEY == "MAXTEMP") {
-                which = "MAXTEMP";
-                value = &maxtemp_;
-            } else if (qm::NXTKEY == "DIFTEMP") {
-                which = "DIFTEMP";
-                value = &diftemp_;
-            } else {
-                return end_group();
-            }
-            next_block();
-            announced(which);
-            if (!given(1, 1)) {
-                note(std::string(which) + " is flagged B: QUELMORA keeps its earlier value, " + number(*value) +
-                     ", and no line is written for it");
-                continue;
-            }
-            qm::QMGETR(*value, 1, 1);
-            line(std::string("   ") + which + " = " + number(*value));
-        }
-    }
-
     Dump& out_;
-    int block_line_ = 1;
-    qm::Text<50> title_;
-    qm::Text<12> name_[qm::MAXSPC + 1];
-    float percent_[qm::MAXSPC + 1] = {};
-    float mintemp_ = -273.0f;
-    float maxtemp_ = 300.0f;
-    float diftemp_ = 20.0f;
+    long block_line_ = 1;
 };
 
 }  // namespace
 
 Dump dump_block_file(const std::string& path) {
     Dump out;
-    qm::InputFile& in = qm::input_unit(qm::LUINP);
-    const int err = in.open(path.c_str(), path);
+    qm::InputFile in;
+    const int err = in.open(AT_FDCWD, path.c_str(), path);
     if (err != 0) {
         out.error = path + ": " + std::strerror(err);
         return out;
     }
-    qm::clear_block();
-    qm::set_run_end_hook(end_of_run);
+    Dumper dumper(out);
     try {
-        Dumper(out).run();
-    } catch (const RunEnded&) {
-        std::string why = qm::last_failure_message();
+        qm::parse_input(in, dumper);
+    } catch (const qm::RecordFailure& f) {
+        std::string why = f.message;
         while (!why.empty() && why.front() == ' ') why.erase(0, 1);
         out.error = why.empty() ? "the file cannot be read to its end" : why;
     }
-    qm::set_run_end_hook(nullptr);
-    in.close();
     return out;
 }
 

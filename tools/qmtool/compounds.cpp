@@ -22,8 +22,8 @@ int run_compounds(int argc, char** argv) {
     }
     std::printf("%-12s  %12s  %10s  %10s\n", "Name", "MMOL g/mol", "TBOIL K", "TCRIT K");
     for (const Compound& c : db.compounds)
-        std::printf("%-12s  %12.6g  %10.6g  %10.6g\n", c.name.c_str(), static_cast<double>(c.prop[qm::MMOL]),
-                    static_cast<double>(c.prop[qm::TBOIL]), static_cast<double>(c.prop[qm::TCRIT]));
+        std::printf("%-12s  %12.6g  %10.6g  %10.6g\n", c.name.c_str(), static_cast<double>(c.group.PROP[qm::MMOL]),
+                    static_cast<double>(c.group.PROP[qm::TBOIL]), static_cast<double>(c.group.PROP[qm::TCRIT]));
     std::printf("%zu compounds in %s\n", db.compounds.size(), path.c_str());
     for (const Finding& f : db.findings)
         std::fprintf(stderr, "qmtool compounds: line %ld: %s%s\n", f.line,

@@ -1,14 +1,26 @@
 #include "database.h"
 
+#include <fcntl.h>
+
 #include <cstring>
 
-#include "database/dbscan.h"
+#include "database/layout.h"
 #include "records/files.h"
 #include "records/reader.h"
 
 namespace qmtool {
 
 namespace {
+
+using qm::database::kNameColumns;
+using qm::database::kValueColumns;
+using qm::database::kValueDecimals;
+using qm::database::kValuesPerRecord;
+constexpr std::size_t kGroupRecords = qm::database::kGroupRecords;
+constexpr std::size_t kFullValueRecord = static_cast<std::size_t>(kValuesPerRecord * kValueColumns);  // columns of a full value record
+// The values of the last value record: 52 values, five a record.
+constexpr std::size_t kLastValueRecord =
+    static_cast<std::size_t>((qm::NPROP - (qm::database::kGroupRecords - 3) * kValuesPerRecord) * kValueColumns);
 
 struct Line {
     std::string text;
@@ -24,7 +36,7 @@ std::string_view columns(const std::string& s, std::size_t from, std::size_t n) 
 bool blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
 std::string trimmed_name(const std::string& s) {
-    std::string n(columns(s, 0, 12));
+    std::string n(columns(s, 0, kNameColumns));
     while (!n.empty() && n.back() == ' ') n.pop_back();
     return n;
 }
@@ -32,11 +44,11 @@ std::string trimmed_name(const std::string& s) {
 // A row of numbers: every 13-column field of the record readable as a real.
 bool value_record(const std::string& s) {
     if (blank(s)) return false;
-    for (std::size_t at = 0; at < s.size(); at += 13) {
-        std::string field(columns(s, at, 13));
-        field.resize(13, ' ');
+    for (std::size_t at = 0; at < s.size(); at += static_cast<std::size_t>(kValueColumns)) {
+        std::string field(columns(s, at, kValueColumns));
+        field.resize(kValueColumns, ' ');
         float v = 0.0f;
-        if (!qm::read_real_field(field, 5, v)) return false;
+        if (!qm::read_real_field(field, kValueDecimals, v)) return false;
     }
     return true;
 }
@@ -52,12 +64,13 @@ bool class_record(const Line& l) {
 
 bool group_start(const std::vector<Line>& lines, std::size_t i) {
     const Line& l = lines[i];
-    return l.readable && !blank(columns(l.text, 0, 12)) && !value_record(l.text) && i + 1 < lines.size() &&
+    return l.readable && !blank(columns(l.text, 0, kNameColumns)) && !value_record(l.text) && i + 1 < lines.size() &&
            class_record(lines[i + 1]);
 }
 
 bool name_like(const Line& l) {
-    if (!l.readable || blank(columns(l.text, 0, 12)) || !blank(columns(l.text, 12, std::string::npos))) return false;
+    if (!l.readable || blank(columns(l.text, 0, kNameColumns)) || !blank(columns(l.text, kNameColumns, std::string::npos)))
+        return false;
     if (value_record(l.text)) return false;
     for (const char c : l.text)
         if (c >= 'a' && c <= 'z') return false;
@@ -66,12 +79,12 @@ bool name_like(const Line& l) {
 
 // The first field of a value record that the reader rejects, as a message.
 std::string bad_field(const std::string& s) {
-    for (std::size_t at = 0; at < 65; at += 13) {
-        std::string field(columns(s, at, 13));
-        field.resize(13, ' ');
+    for (std::size_t at = 0; at < kFullValueRecord; at += static_cast<std::size_t>(kValueColumns)) {
+        std::string field(columns(s, at, kValueColumns));
+        field.resize(kValueColumns, ' ');
         float v = 0.0f;
-        if (!qm::read_real_field(field, 5, v))
-            return "field \"" + field + "\" (columns " + std::to_string(at + 1) + "-" + std::to_string(at + 13) +
+        if (!qm::read_real_field(field, kValueDecimals, v))
+            return "field \"" + field + "\" (columns " + std::to_string(at + 1) + "-" + std::to_string(at + static_cast<std::size_t>(kValueColumns)) +
                    ") cannot be read";
     }
     return "the record cannot be read";
@@ -85,7 +98,7 @@ bool load_database(const std::string& path, Database& db, std::string& error) {
     db = Database{};
     db.path = path;
     qm::InputFile in;
-    if (const int err = in.open(path.c_str(), path); err != 0) {
+    if (const int err = in.open(AT_FDCWD, path.c_str(), path); err != 0) {
         error = "cannot open " + path + ": " + std::strerror(err);
         return false;
     }
@@ -95,19 +108,14 @@ bool load_database(const std::string& path, Database& db, std::string& error) {
         const qm::InputFile::Outcome o = in.next_line(text);
         if (o == qm::InputFile::kEnd) break;
         Line l;
-        if (o == qm::InputFile::kError) {
+        if (o == qm::InputFile::kLine) {
+            l.text = std::string(text);
+        } else {
             l.readable = false;
             l.error = in.error_text();
-            // After an over-long line the end of the data comes back as that line's error once
-            // more; it is the end, not another record.
-            if (l.error.find(" is longer than ") != std::string::npos &&
-                l.error.rfind("line " + std::to_string(lines.size() + 1) + " ", 0) != 0)
-                break;
-        } else {
-            l.text = std::string(text);
         }
         lines.push_back(l);
-        if (o == qm::InputFile::kError && l.error.find("longer than") == std::string::npos) break;  // I/O error
+        if (o == qm::InputFile::kError) break;  // the file layer failed: the data ends here
     }
     in.close();
 
@@ -135,8 +143,8 @@ bool load_database(const std::string& path, Database& db, std::string& error) {
         // next group starts before its 13th record.
         const std::string name = trimmed_name(l.text);
         std::size_t have = 2;
-        while (have < 13 && i + have < lines.size() && lines[i + have].readable && !group_start(lines, i + have)) ++have;
-        if (have < 13) {
+        while (have < kGroupRecords && i + have < lines.size() && lines[i + have].readable && !group_start(lines, i + have)) ++have;
+        if (have < kGroupRecords) {
             const std::size_t at = i + have;
             if (at >= lines.size()) {
                 finding(i, name, "group cut short: the file ends after " + std::to_string(have) + " of its 13 records");
@@ -145,7 +153,7 @@ bool load_database(const std::string& path, Database& db, std::string& error) {
                 // group), reporting any other record the file layer could not deliver.
                 finding(at, name, "unreadable record: " + lines[at].error);
                 std::size_t j = at + 1;
-                for (; j < i + 13 && j < lines.size() && !group_start(lines, j); ++j)
+                for (; j < i + kGroupRecords && j < lines.size() && !group_start(lines, j); ++j)
                     if (!lines[j].readable) finding(j, name, "unreadable record: " + lines[j].error);
                 i = j;
                 continue;
@@ -159,38 +167,34 @@ bool load_database(const std::string& path, Database& db, std::string& error) {
         }
         // The 13 records through the program's own reader.
         std::string text;
-        for (std::size_t k = 0; k < 13; ++k) text += lines[i + k].text + "\n";
+        for (std::size_t k = 0; k < kGroupRecords; ++k) text += lines[i + k].text + "\n";
         qm::InputFile group;
         group.open_memory(text, path);
-        qm::Text<12> n;
-        qm::CompoundGroup g;
-        const bool ok = qm::read_candidate(group, n) == 0 && qm::read_group_body(group, g) == 0;
+        Compound c;
+        const bool ok = qm::read_candidate(group, c.group.name) == qm::kRead && qm::read_group_body(group, c.group) == qm::kRead;
         if (!ok) {
             std::size_t k = 2;
-            while (k < 13 && (value_record(lines[i + k].text) || blank(lines[i + k].text))) ++k;
-            if (k < 13) {
+            while (k < kGroupRecords && (value_record(lines[i + k].text) || blank(lines[i + k].text))) ++k;
+            if (k < kGroupRecords) {
                 finding(i + k, name, "unreadable record: " + bad_field(lines[i + k].text));
             } else {
                 finding(i, name, "the group cannot be read");
             }
         } else {
             // Columns beyond a record's end read as blanks, that is as zeros.
-            for (std::size_t k = 2; k < 13; ++k) {
-                const std::size_t need = k < 12 ? 65 : 26;
+            for (std::size_t k = 2; k < kGroupRecords; ++k) {
+                const std::size_t need = k < kGroupRecords - 1 ? kFullValueRecord : kLastValueRecord;
                 std::string t = lines[i + k].text;
                 while (!t.empty() && t.back() == ' ') t.pop_back();
                 if (t.size() < need)
                     finding(i + k, name, "record shorter than its fields (" + std::to_string(t.size()) + " of " +
                                              std::to_string(need) + " columns): the missing values read as 0");
             }
-            Compound c;
             c.name = name;
             c.line = static_cast<long>(i + 1);
-            c.iclass = g.iclass;
-            for (int j = 1; j <= 52; ++j) c.prop[j] = g.prop[j];
             db.compounds.push_back(c);
         }
-        i += 13;
+        i += kGroupRecords;
     }
     return true;
 }

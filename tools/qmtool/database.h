@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "database/layout.h"
+
 namespace qmtool {
 
 // One problem found, at a line of the file (0 when it concerns the file as a whole).
@@ -27,8 +29,7 @@ struct Finding {
 struct Compound {
     std::string name;  // columns 1-12, trailing blanks removed
     long line = 0;     // line of the name record
-    std::int32_t iclass = 0;
-    float prop[53] = {};  // prop[1..52]
+    qm::CompoundGroup group;
 };
 
 struct Database {

@@ -3,9 +3,8 @@
 // repeated names, a missing WATER, NITROGEN, OXYGEN or HF, and per compound TBOIL not below
 // TCRIT, a vapour pressure at TBOIL more than 5 % away from one atmosphere, a value that is not
 // finite or not physical (heat capacity, heat of vaporisation, density, vapour pressure,
-// conductivity or viscosity not positive) on a grid from 200 K (or half of TCRIT, about the
-// triple region of the light gases, when that is lower) to TCRIT, and a liquid density that does
-// not fall with temperature. A summary line ends the report.
+// conductivity or viscosity not positive) on the check grid of database/checkgrid.h, and a liquid
+// density that does not fall with temperature. A summary line ends the report.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +13,8 @@
 
 #include "commands.h"
 #include "database.h"
+#include "base/constants.h"
+#include "database/checkgrid.h"
 #include "database/record.h"
 #include "properties/correlations.h"
 
@@ -21,8 +22,6 @@ namespace qmtool {
 
 namespace {
 
-constexpr float kPatm = 0.101325f;  // MPa
-constexpr int kSteps = 100;         // grid intervals
 
 std::string num(float v) {
     char buf[32];
@@ -42,7 +41,7 @@ float cpl(const float* P, float T) { return qm::QMPOL5(T, P + qm::CPLCOF) / 1000
 float cpv(const float* P, float T) { return qm::QMPOL8(T, P + qm::CPVCOF); }
 float hvap(const float* P, float T) { return qm::QMHVAP(T, P[qm::TCRIT], P + qm::HVCOF) * 1000.0f; }
 float rhol(const float* P, float T) { return qm::QMRHOL(T, P[qm::TCRIT], P + qm::RHLCOF); }
-float psat(const float* P, float T) { return qm::QMPSAT(T, P[qm::TCRIT], P[qm::PCMPA], P + qm::VPPAR) / kPatm; }
+float psat(const float* P, float T) { return qm::QMPSAT(T, P[qm::TCRIT], P[qm::PCMPA], P + qm::VPPAR) / qm::PATM; }
 float cond(const float* P, float T) { return qm::QMCNDV(T, P + qm::CNDCOF); }
 float visc(const float* P, float T) { return qm::QMVISV(T, P + qm::VISCOF); }
 
@@ -58,7 +57,7 @@ const GridProperty kGrid[] = {
 
 void check_compound(const Compound& c, std::vector<Finding>& out) {
     auto add = [&](const std::string& text) { out.push_back({c.line, c.name, text}); };
-    const float* P = c.prop;
+    const float* P = c.group.PROP;
     const float tc = P[qm::TCRIT], pc = P[qm::PCMPA], tb = P[qm::TBOIL], mw = P[qm::MMOL];
     if (!(mw > 0.0f)) add("MMOL " + num(mw) + " g/mol is not positive");
     if (!(pc > 0.0f)) add("PCMPA " + num(pc) + " MPa is not positive");
@@ -73,9 +72,8 @@ void check_compound(const Compound& c, std::vector<Finding>& out) {
         if (!(std::fabs(ratio - 1.0f) <= 0.05f))
             add("vapour pressure at TBOIL " + num(tb) + " K is " + num(ratio) + " atm, more than 5 % from 1 atm");
     }
-    const float lo = std::min(200.0f, 0.5f * tc);
     std::vector<float> temps;
-    for (int i = 0; i <= kSteps; ++i) temps.push_back(i == kSteps ? tc : lo + (tc - lo) * static_cast<float>(i) / kSteps);
+    for (int i = 0; i <= qm::CheckGrid::kSteps; ++i) temps.push_back(qm::CheckGrid::at(i, tc));
     for (const GridProperty& g : kGrid) {
         for (const float T : temps) {
             const float v = g.eval(P, T);
