@@ -17,14 +17,19 @@
 
 namespace {
 
-// Records go nowhere; only their length is kept, so that the writing is not optimised away.
+// Records go nowhere: each is put together in the same room, and only its length is kept, so
+// that the writing is not optimised away.
 class DiscardSink final : public qm::RecordSink {
 public:
-    void put_record(const char* data, std::size_t len) override {
-        benchmark::DoNotOptimize(data);
+    char* begin_record(std::size_t) override { return room_; }
+    void end_record(std::size_t len) override {
+        benchmark::DoNotOptimize(room_);
         bytes += len + 2;
     }
     std::size_t bytes = 0;
+
+private:
+    char room_[1026];
 };
 
 enum class Spread { Mixed, F, E };
@@ -84,11 +89,12 @@ constexpr qm::Format kG12 = qm::fmt("1P,G12.5");
 constexpr qm::Format kG13 = qm::fmt("1P,G13.6");
 
 // One write statement of one field: one record each.
-void write_one(benchmark::State& state, const qm::Format* f, int d, Spread spread) {
+template <const qm::Format& F>
+void write_one(benchmark::State& state, int d, Spread spread) {
     const std::vector<float> v = values(d, spread);
     DiscardSink sink;
     std::size_t k = 0;
-    for (auto _ : state) qm::write(sink, *f, {v[k++ & (kValues - 1)]});
+    for (auto _ : state) qm::write<F>(sink, v[k++ & (kValues - 1)]);
     benchmark::DoNotOptimize(sink.bytes);
     count_fields(state, 1);
 }
@@ -102,7 +108,7 @@ void write_row(benchmark::State& state, Spread spread) {
     std::size_t k = 0;
     for (auto _ : state) {
         const float* p = &v[k];
-        qm::write(sink, kRow, {p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9]});
+        qm::write<kRow>(sink, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9]);
         k += 10;
         if (k + 10 > kValues) k = 0;
     }
@@ -114,9 +120,11 @@ void register_all() {
     struct Field {
         const char* name;
         int w, d;
-        const qm::Format* f;
+        void (*write)(benchmark::State&, int, Spread);
     };
-    static const Field kFields[] = {{"1P,G11.4", 11, 4, &kG11}, {"1P,G12.5", 12, 5, &kG12}, {"1P,G13.6", 13, 6, &kG13}};
+    static const Field kFields[] = {{"1P,G11.4", 11, 4, write_one<kG11>},
+                                    {"1P,G12.5", 12, 5, write_one<kG12>},
+                                    {"1P,G13.6", 13, 6, write_one<kG13>}};
     static const Spread kSpreads[] = {Spread::Mixed, Spread::F, Spread::E};
     for (const Field& f : kFields) {
         for (Spread s : kSpreads) {
@@ -124,7 +132,7 @@ void register_all() {
             benchmark::RegisterBenchmark(("edit_real/" + tail).c_str(), edit_field, qm::edit_real, f.w, f.d, s);
             benchmark::RegisterBenchmark(("edit_real_reference/" + tail).c_str(), edit_field, qm::edit_real_reference, f.w,
                                          f.d, s);
-            benchmark::RegisterBenchmark(("write/" + tail).c_str(), write_one, f.f, f.d, s);
+            benchmark::RegisterBenchmark(("write/" + tail).c_str(), f.write, f.d, s);
         }
     }
     for (Spread s : kSpreads) {

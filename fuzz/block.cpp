@@ -12,14 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "base/errors.h"
 #include "harness.h"
-#include "input/block.h"
 #include "input/parser.h"
 #include "oracle.h"
 #include "parser_model.h"
 #include "run/startup.h"
-#include "run/state.h"
-#include "run/units.h"
 
 namespace {
 
@@ -66,24 +64,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     model.parse();
 
     const fuzz::InDirectory in_scratch(g_dir);
-    try {
-        qm::QMINIT();
-    } catch (const fuzz::RunEnd& e) {
-        fuzz::fail("start-up ended the run", std::to_string(e.status) + " " + g_console.take());
-    }
-    qm::input_unit(qm::LUINP).open_memory(data, "FZ.QMU");
-
     int status = -1;  // -1: QMINPT returned
-    int inperr = 0;
-    try {
-        qm::QMINPT(inperr);
-    } catch (const fuzz::RunEnd& e) {
-        status = e.status;
+    std::int32_t inperr = 0;
+    bool input_closed = false;
+    qm::InputSettings s;
+    {
+        qm::Run run;
+        try {
+            qm::QMINIT(run);
+        } catch (...) {
+            fuzz::fail("start-up ended the run", g_console.take());
+        }
+        run.in(qm::LUINP).open_memory(data, "FZ.QMU");
+        try {
+            qm::QMINPT(run, inperr, s);
+            input_closed = !run.in(qm::LUINP).is_open();
+            run.end(qm::ExitStatus::Normal);
+        } catch (const qm::RunEnded& e) {
+            status = static_cast<int>(e.status);
+        } catch (const qm::RecordFailure& failure) {
+            status = static_cast<int>(run.fail(failure));
+        }
     }
-    const bool input_closed = !qm::input_unit(qm::LUINP).is_open();
-    for (int lu : {11, 20, 99}) qm::input_unit(lu).close();
-    for (int lu = 12; lu <= 19; ++lu) qm::output_unit(lu).close_quietly();
-    const std::string console = g_console.take();
+    std::string console = g_console.take();
     const std::string report = file_or_none("FZ.QMR");
     const std::string errors = file_or_none("FZ.QME");
     unlink("FZ.QMR");
@@ -113,9 +116,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             break;
         case fuzz::ParserModel::End::ReaderEnd:
         case fuzz::ParserModel::End::ReaderError: {
-            // With the hook set, the reader's message is kept rather than printed.
+            // The reader's message is the console's one line.
             if (status != 2) fuzz::fail("a reader failure without exit status 2", detail());
-            const std::string message = qm::last_failure_message();
+            if (!console.ends_with("\r\n") || console.find("\r\n") != console.size() - 2)
+                fuzz::fail("the console of a reader failure is not one line", detail());
+            const std::string message = console.substr(0, console.size() - 2);
             const std::string want = model.end == fuzz::ParserModel::End::ReaderEnd
                                          ? " ERROR: end of file reading FZ.QMU after line " +
                                                std::to_string(model.lines()) + "; run terminated"
@@ -123,21 +128,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             if (message.compare(0, want.size(), want) != 0 ||
                 (model.end == fuzz::ParserModel::End::ReaderEnd && message != want))
                 fuzz::fail("the reader's failure message", fuzz::shown(message) + "\n" + detail());
-            if (!console.empty()) fuzz::fail("console output from a parse that ended in the reader", detail());
             if (report != repeated(kCode21, model.code21)) fuzz::fail("report differs", detail());
             break;
         }
     }
     // What the parse filled, however it ended.
-    if (qm::NSPEC != model.nspec) fuzz::fail("NSPEC differs", std::to_string(qm::NSPEC) + " " + detail());
-    if (qm::TITLE.view() != model.title) fuzz::fail("TITLE differs", fuzz::shown(qm::TITLE.view()) + " " + detail());
+    if (s.NSPEC != model.nspec) fuzz::fail("NSPEC differs", std::to_string(s.NSPEC) + " " + detail());
+    if (s.TITLE.view() != model.title) fuzz::fail("TITLE differs", fuzz::shown(s.TITLE.view()) + " " + detail());
     for (int k = 1; k <= 10; ++k) {
-        if (qm::SPNAME[k].view() != model.spname[k]) fuzz::fail("SPNAME differs", std::to_string(k) + " " + detail());
-        if (!same_real(qm::SPFRAC[k], model.spfrac[k]))
+        if (s.SPNAME[k].view() != model.spname[k]) fuzz::fail("SPNAME differs", std::to_string(k) + " " + detail());
+        if (!same_real(s.SPFRAC[k], model.spfrac[k]))
             fuzz::fail("SPFRAC differs", std::to_string(k) + " " + detail());
     }
-    if (!same_real(qm::MINTEMP, model.mintemp) || !same_real(qm::MAXTEMP, model.maxtemp) ||
-        !same_real(qm::DIFTEMP, model.diftemp))
+    if (!same_real(s.MINTEMP, model.mintemp) || !same_real(s.MAXTEMP, model.maxtemp) ||
+        !same_real(s.DIFTEMP, model.diftemp))
         fuzz::fail("temperatures differ", detail());
     return 0;
 }

@@ -9,17 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "database/dbscan.h"
+#include "database/scan.h"
 #include "harness.h"
 #include "oracle.h"
-#include "run/state.h"
-#include "run/units.h"
 
 namespace {
 
 using oracle::Kind;
-
-fuzz::Console g_console;
 
 const char* const kTable[] = {"METHANE", "WATER", "PROPANE", "WATER", "NITROGEN", "OXYGEN", "HF"};
 constexpr int kEntries = 7;
@@ -65,24 +61,19 @@ std::string padded(const char* s) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::set_up_runs(g_console);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     const std::string_view data(reinterpret_cast<const char*>(bytes), size);
 
     // The compound table as the input check leaves it: names set, records cleared.
-    qm::NCOMP = kEntries;
+    qm::CompoundTable table;
+    table.NCOMP = kEntries;
     std::vector<Entry> want(kEntries);
-    for (int i = 1; i <= qm::MAXCMP; ++i) {
-        qm::CNAME[i].assign(i <= kEntries ? kTable[i - 1] : "");
-        qm::ICLASS[i] = 0;
-        for (int j = 1; j <= qm::NPROP; ++j) qm::PROP[i][j] = 0.0f;
-        if (i <= kEntries) want[static_cast<std::size_t>(i - 1)].name = padded(kTable[i - 1]);
+    for (int i = 1; i <= kEntries; ++i) {
+        table.CNAME[i].assign(kTable[i - 1]);
+        want[static_cast<std::size_t>(i - 1)].name = padded(kTable[i - 1]);
     }
-    qm::InputFile& db = qm::input_unit(qm::LUDB);
+    qm::InputFile db;
     db.open_memory(data, "FZ.QMD");
 
     oracle::File f(data);
@@ -90,9 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     std::int32_t istat = -1;
     try {
-        qm::QMDBAS(istat);
-    } catch (const fuzz::RunEnd& e) {
-        fuzz::fail("the scan ended the run", std::to_string(e.status) + " " + g_console.take());
+        istat = qm::QMDBAS(db, table);
+    } catch (const qm::RecordFailure& failure) {
+        fuzz::fail("the scan failed", failure.message);
     }
     const auto detail = [&] {
         return "ISTAT " + std::to_string(istat) + " want " + std::to_string(want_istat) + ", lines " +
@@ -104,14 +95,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (!db.is_open()) fuzz::fail("the scan disconnected the database", detail());
     for (int i = 1; i <= kEntries; ++i) {
         const Entry& e = want[static_cast<std::size_t>(i - 1)];
-        if (qm::ICLASS[i] != e.iclass) fuzz::fail("ICLASS differs", std::to_string(i) + " " + detail());
+        if (table.ICLASS[i] != e.iclass) fuzz::fail("ICLASS differs", std::to_string(i) + " " + detail());
         for (int j = 1; j <= qm::NPROP; ++j) {
-            const float got = qm::PROP[i][j];
+            const float got = table.PROP[i][j];
             if (!std::isfinite(got)) fuzz::fail("a value is not finite", std::to_string(i) + " " + detail());
             if (std::memcmp(&got, &e.prop[static_cast<std::size_t>(j)], sizeof got) != 0)
                 fuzz::fail("PROP differs", std::to_string(i) + "," + std::to_string(j) + " " + detail());
         }
     }
-    db.close();
     return 0;
 }

@@ -1,5 +1,5 @@
-// What the harnesses share: the end of a run caught as an exception, the console captured in
-// memory, scratch directories, and checks that abort with a message (libFuzzer keeps the input).
+// What the harnesses share: the console captured in memory, scratch directories, and checks
+// that abort with a message (libFuzzer keeps the input).
 #pragma once
 
 #include <fcntl.h>
@@ -21,13 +21,6 @@
 namespace fuzz {
 
 namespace fs = std::filesystem;
-
-// The end of a run: thrown by the run-end hook with the exit status.
-struct RunEnd {
-    int status;
-};
-
-[[noreturn]] inline void throw_run_end(int status) { throw RunEnd{status}; }
 
 // The directory the fuzzer was started in: libFuzzer writes its artifacts relative to it.
 inline int g_home = -1;
@@ -89,12 +82,11 @@ private:
     int fd_ = -1;
 };
 
-// Every process-wide setting of a harness that runs the program: the hook, the console, and the
-// file-size limit's signal ignored (as the program's main does), so that a limit makes a write
-// fail instead of killing the fuzzer.
+// Every process-wide setting of a harness that runs the program: the console, and the file-size
+// limit's signal ignored (as the program's main does), so that a limit makes a write fail
+// instead of killing the fuzzer.
 inline void set_up_runs(Console& console) {
     g_home = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    qm::set_run_end_hook(throw_run_end);
     std::signal(SIGXFSZ, SIG_IGN);
     console.start();
 }

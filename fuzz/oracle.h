@@ -197,8 +197,9 @@ public:
     // Lines taken so far.
     std::size_t taken() const { return next_; }
 
-    // One statement of kind k with n items: 0, -1 at the end of the file, 1 on an error. Items
-    // keep their values from the failing one on. Texts have `len` characters each.
+    // One statement of kind k with n items: 0, -1 at the end of the file, 1 on an error, 2 at a
+    // line longer than a record. Items keep their values from the failing one on. Texts have
+    // `len` characters each.
     int read(Kind k, int n, std::vector<std::string>* texts, std::size_t len, std::vector<std::int32_t>* ints,
              std::vector<float>* reals) {
         const Shape sh = shape(k);
@@ -259,7 +260,7 @@ private:
     int take(std::string_view& line) {
         if (next_ >= lines_.size()) return -1;
         const Line& l = lines_[next_++];
-        if (l.too_long) return 1;
+        if (l.too_long) return 2;
         line = l.text;
         return 0;
     }

@@ -96,9 +96,8 @@ bool same_real(float a, float b) {
 }
 
 // The statement proper (the items of a statement are one array target).
-int statement(qm::InputFile& in, Kind k, int n, std::size_t len, Items& it, bool handled, int& hook_status) {
+int statement(qm::InputFile& in, Kind k, int n, std::size_t len, Items& it, bool handled, std::string& message) {
     const qm::Format& f = format_of(k);
-    hook_status = -1;
     qm::Target target = [&]() {
         switch (k) {
             case Kind::A: {
@@ -121,8 +120,8 @@ int statement(qm::InputFile& in, Kind k, int n, std::size_t len, Items& it, bool
     try {
         qm::read(in, f, {target});
         return 0;
-    } catch (const fuzz::RunEnd& e) {
-        hook_status = e.status;
+    } catch (const qm::RecordFailure& failure) {
+        message = failure.message;
         return 99;
     }
 }
@@ -228,8 +227,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     // Statements with handling, without handling, and the plain reading, side by side.
     qm::InputFile handled_in, plain_in;
     if (from_file) {
-        if (!(handled_in.open(g_file.c_str(), "TEXT.DAT") == 0)) fuzz::fail("open");
-        if (!(plain_in.open(g_file.c_str(), "TEXT.DAT") == 0)) fuzz::fail("open");
+        if (!(handled_in.open(AT_FDCWD, g_file.c_str(), "TEXT.DAT") == 0)) fuzz::fail("open");
+        if (!(plain_in.open(AT_FDCWD, g_file.c_str(), "TEXT.DAT") == 0)) fuzz::fail("open");
     } else {
         handled_in.open_memory(data, "TEXT.DAT");
         plain_in.open_memory(data, "TEXT.DAT");
@@ -240,10 +239,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         const auto where = [&] { return "statement " + std::to_string(round); };
         Items want(kind, n, len, round), got(kind, n, len, round), plain(kind, n, len, round);
         const int w = model.read(kind, n, &want.texts, len, &want.ints, &want.reals);
-        int hook = -1;
-        const int g = statement(handled_in, kind, n, len, got, true, hook);
-        if (!(g == -1 || g == 0 || g == 1))
-            fuzz::fail("outcome outside {-1, 0, 1}", where() + ": " + std::to_string(g));
+        std::string message;
+        const int g = statement(handled_in, kind, n, len, got, true, message);
+        if (!(g == -1 || g == 0 || g == 1 || g == 2))
+            fuzz::fail("outcome outside {-1, 0, 1, 2}", where() + ": " + std::to_string(g));
         if (!(g == w))
             fuzz::fail("outcome differs", where() + ": got " + std::to_string(g) + " want " + std::to_string(w));
         compare_items(kind, n, len, got, want, round, "");
@@ -251,16 +250,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             fuzz::fail("lines taken differ", where() + ": got " + std::to_string(handled_in.line_number()) + " want " +
                                                  std::to_string(model.taken()));
         if (plain_alive) {
-            // Without handling, any condition ends the run with status 2 through the hook.
-            const int p = statement(plain_in, kind, n, len, plain, false, hook);
+            // Without handling, any condition fails the statement with the reader's message.
+            const int p = statement(plain_in, kind, n, len, plain, false, message);
             if (w == 0) {
                 if (!(p == 0)) fuzz::fail("read without handling failed on a good statement", where());
             } else {
-                if (!(p == 99 && hook == 2))
-                    fuzz::fail("read without handling did not end the run with status 2",
-                               where() + ": hook status " + std::to_string(hook));
+                if (!(p == 99)) fuzz::fail("read without handling did not fail", where());
                 // The reader's message names the file, the condition and the line.
-                const std::string message = qm::last_failure_message();
                 const std::string line = std::to_string(model.taken());
                 const std::string want =
                     w < 0 ? " ERROR: end of file reading TEXT.DAT after line " + line + "; run terminated"

@@ -27,8 +27,6 @@
 #include "harness.h"
 #include "oracle.h"
 #include "run/qmmain.h"
-#include "run/state.h"
-#include "run/units.h"
 
 namespace {
 
@@ -162,19 +160,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const Listing before = list(g_scratch, true);
 
     int status = -1;
+    bool left_open = false;
     {
         const fuzz::FileSizeLimit limit(kFileSizeLimit);
-        try {
-            qm::QMMAIN();
-        } catch (const fuzz::RunEnd& e) {
-            status = e.status;
-        }
-    }
-    for (int lu : {11, 20, 99}) qm::input_unit(lu).close();
-    bool left_open = false;
-    for (int lu = 12; lu <= 19; ++lu) {
-        if (qm::output_unit(lu).is_open()) left_open = true;
-        qm::output_unit(lu).close_quietly();
+        qm::Run run;
+        status = static_cast<int>(qm::QMMAIN(run));
+        for (int lu = 12; lu <= 19; ++lu) left_open = left_open || run.out(lu).is_open();
+        for (int lu : {11, 20, 99}) left_open = left_open || run.in(lu).is_open();
     }
     const std::string console = g_console.take();
     const Listing after = list(g_scratch, false);
@@ -188,7 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     if (status < 0) fuzz::fail("the run returned", detail());
     if (status > 2) fuzz::fail("exit status outside {0, 1, 2}", detail());
-    if (left_open) fuzz::fail("an output file is still connected after the run", detail());
+    if (left_open) fuzz::fail("a file is still connected after the run", detail());
     switch (status) {
         case 0:
             if (!ends_with(console, " Normal end of QUELMORA run\r\n"))
@@ -199,10 +191,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                 fuzz::fail("status 1 without the error exit line", detail());
             break;
         default: {
-            // With the hook set, the reader's and the writer's message is kept rather than
-            // printed.
-            const std::string message = qm::last_failure_message();
-            if (!message.starts_with(" ERROR: ") || !ends_with(message, "; run terminated"))
+            // The reader's or the writer's message is the console's last line.
+            const std::size_t from = console.rfind("\r\n", console.size() >= 2 ? console.size() - 3 : 0);
+            const std::string message = console.substr(from == std::string::npos ? 0 : from + 2);
+            if (!message.starts_with(" ERROR: ") || !ends_with(message, "; run terminated\r\n"))
                 fuzz::fail("status 2 without the reader's or writer's message", fuzz::shown(message) + "\n" + detail());
             break;
         }

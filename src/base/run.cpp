@@ -10,8 +10,6 @@ namespace qm {
 
 namespace {
 
-bool is_output_unit(int lu) { return lu == LUCON || (lu >= 12 && lu <= 19); }
-
 int input_slot(int lu) {
     if (lu == LUINP) return 0;
     if (lu == LUDB) return 1;

@@ -25,11 +25,10 @@ struct ProgramParse : ParseListener {
 
 }  // namespace
 
-InputSettings QMINPT(Run& run, std::int32_t& INPERR) {
+void QMINPT(Run& run, std::int32_t& INPERR, InputSettings& input) {
     ProgramParse on(run, INPERR);
-    InputSettings s = parse_input(run.in(LUINP), on);
+    parse_input(run.in(LUINP), on, input);
     run.disconnect(LUINP);
-    return s;
 }
 
 }  // namespace qm

@@ -122,12 +122,11 @@ void output_group(InputFile& in, CurrentBlock& b, InputSettings& s, Listener& on
 
 }  // namespace parser_detail
 
-// Reads the input file from its first record to the block that ends the input. A read failure
-// throws the record reader's message.
+// Reads the input file from its first record to the block that ends the input, into s. A read
+// failure throws the record reader's message; what was read before it stays in s.
 template <class Listener>
-InputSettings parse_input(InputFile& in, Listener& on) {
+void parse_input(InputFile& in, Listener& on, InputSettings& s) {
     using namespace parser_detail;
-    InputSettings s;
     CurrentBlock b;
     for (int pass = 0; pass < kPasses; ++pass) {
         next_block(in, b, on);
@@ -142,19 +141,19 @@ InputSettings parse_input(InputFile& in, Listener& on) {
             output_group(in, b, s, on);
         } else if (b.BLKKEY == "PROJECT" || b.BLKKEY == "LAST") {
             on.end_input(b);
-            return s;
+            return;
         } else {
             on.unknown_keyword(b);
-            return s;
+            return;
         }
     }
     on.pass_limit();
-    return s;
 }
 
-// The program's parse of RUNNAM.QMU on unit LUINP, which is closed at the end. An unknown
-// top-level keyword ends the run (code 2); more than 10 species entries are reported (code 21)
-// and set INPERR.
-InputSettings QMINPT(Run& run, std::int32_t& INPERR);
+// The program's parse of RUNNAM.QMU on unit LUINP into `input` (which holds the start values),
+// closing the file at the end. An unknown top-level keyword ends the run (code 2); more than 10
+// species entries are reported (code 21) and set INPERR. When the run ends inside, `input` keeps
+// what was read up to there.
+void QMINPT(Run& run, std::int32_t& INPERR, InputSettings& input);
 
 }  // namespace qm

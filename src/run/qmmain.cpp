@@ -19,7 +19,8 @@ ExitStatus QMMAIN(Run& run) {
         const RunIdentity id = QMINIT(run);
         write_banner(run, id.VERSN);
         std::int32_t INPERR = 0;
-        const InputSettings input = QMINPT(run, INPERR);
+        InputSettings input;
+        QMINPT(run, INPERR, input);
         QMHEAD(run, id, input.TITLE);
         const CompoundTable table = QMCHEK(run, input, INPERR);
         const DryPollutant dry = QMDRYP(table);

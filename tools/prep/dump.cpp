@@ -115,7 +115,8 @@ Dump dump_block_file(const std::string& path) {
     }
     Dumper dumper(out);
     try {
-        qm::parse_input(in, dumper);
+        qm::InputSettings settings;
+        qm::parse_input(in, dumper, settings);
     } catch (const qm::RecordFailure& f) {
         std::string why = f.message;
         while (!why.empty() && why.front() == ' ') why.erase(0, 1);
