@@ -38,22 +38,13 @@ struct Outcome {
 Outcome run(const Analysis& a) {
     TempDir tmp;
     const fs::path dir = tmp / "run";
-    fs::create_directories(dir);
+    write_analysis(dir, a.qmu, a.db);
     write_file(dir / "KELDRA$$.TIT", a.tit);
-    write_file(dir / "RUN1.QMU", a.qmu);
-    write_file(dir / "QUELMORA.QMD", a.db);
-    const auto before = list_files(dir);
-    const RunResult r = run_program(dir);
-    Outcome out{r.status, r.console, {}};
-    for (auto& [name, data] : list_files(dir)) {
-        const auto it = before.find(name);
-        if (it == before.end()) {
-            out.created[name] = name.ends_with(".QMR") ? blank_report_date(data) : data;
-        } else {
-            EXPECT_EQ(data, it->second) << "the run changed " << name;
-        }
+    Collected c = run_and_collect(dir);
+    for (auto& [name, data] : c.created) {
+        if (name.ends_with(".QMR")) data = blank_report_date(data);
     }
-    return out;
+    return {c.status, c.console, c.created};
 }
 
 const Outcome& reference() {

@@ -1,35 +1,13 @@
 // qmtool prep and dump as a user runs them: from a readable input file to the files of a whole
 // run, refusals that leave every file alone, and the readable form of block files.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 
 #include "support.h"
 
 namespace {
 
 using namespace qmtest;
-
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-// Runs qmtool in dir.
-Result qmtool(const fs::path& dir, const std::vector<std::string>& args) {
-    std::string cmd = "cd '" + dir.string() + "' && '" + std::string(QM_QMTOOL) + "'";
-    for (const std::string& a : args) cmd += " '" + a + "'";
-    const fs::path out = dir.parent_path() / "out";
-    const fs::path err = dir.parent_path() / "err";
-    cmd += " </dev/null >'" + out.string() + "' 2>'" + err.string() + "'";
-    const int rc = std::system(cmd.c_str());
-    Result r;
-    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    r.out = read_file(out);
-    r.err = read_file(err);
-    return r;
-}
 
 // From the readable file to every file of the run: the same report and link files as the
 // whole-program case made from a block file written by other means.
@@ -39,7 +17,7 @@ TEST(QmtoolPrep, ReadableFileToTheFilesOfARun) {
     fs::create_directory(run);
     write_file(run / "TANK1.QIN", kTypicalReadable);
     write_file(tmp / "TEST.QMD", test_database());
-    const Result r = qmtool(run, {"prep", "TANK1.QIN", "--db", (tmp / "TEST.QMD").string(), "--run"});
+    const ToolResult r = run_qmtool(run, {"prep", "TANK1.QIN", "--db", (tmp / "TEST.QMD").string(), "--run"});
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_NE(r.out.find(" Normal end of QUELMORA run"), std::string::npos);
     EXPECT_NE(r.out.find("quelmora ended with exit status 0"), std::string::npos);
@@ -65,7 +43,7 @@ TEST(QmtoolPrep, UserErrorsWriteNothing) {
     fs::create_directory(run);
     write_file(tmp / "TEST.QMD", test_database());
     write_file(run / "BAD.QIN", "POLLUTAN\n   SPECIES = AMONIA, 100\n");
-    Result r = qmtool(run, {"prep", "BAD.QIN", "--db", (tmp / "TEST.QMD").string()});
+    ToolResult r = run_qmtool(run, {"prep", "BAD.QIN", "--db", (tmp / "TEST.QMD").string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "BAD.QIN:2:14: error: species AMONIA is not in the database " + (tmp / "TEST.QMD").string() +
                          "; closest names it holds: AMMONIA\n");
@@ -73,12 +51,12 @@ TEST(QmtoolPrep, UserErrorsWriteNothing) {
 
     // The analysis name is the file's base name, and must make 8.3 file names.
     write_file(run / "TOOLONGNAME.QIN", kTypicalReadable);
-    r = qmtool(run, {"prep", "TOOLONGNAME.QIN"});
+    r = run_qmtool(run, {"prep", "TOOLONGNAME.QIN"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("must be 1 to 8 letters"), std::string::npos);
     write_file(run / "A B.QIN", kTypicalReadable);
-    EXPECT_EQ(qmtool(run, {"prep", "A B.QIN"}).status, 1);
-    EXPECT_EQ(qmtool(run, {"prep", "MISSING.QIN"}).status, 1);
+    EXPECT_EQ(run_qmtool(run, {"prep", "A B.QIN"}).status, 1);
+    EXPECT_EQ(run_qmtool(run, {"prep", "MISSING.QIN"}).status, 1);
     EXPECT_EQ(list_files(run).size(), 3u);
 }
 
@@ -91,23 +69,23 @@ TEST(QmtoolPrep, ExistingFilesNeedForce) {
     write_file(tmp / "TEST.QMD", test_database());
     write_file(run / "TANK1.QIN", kTypicalReadable);
     const std::string db = (tmp / "TEST.QMD").string();
-    ASSERT_EQ(qmtool(run, {"prep", "TANK1.QIN", "--db", db, "--run"}).status, 0);
+    ASSERT_EQ(run_qmtool(run, {"prep", "TANK1.QIN", "--db", db, "--run"}).status, 0);
     const std::string report = read_file(run / "TANK1.QMR");
 
     write_file(run / "KELDRA$$.TIT", "mine\r\n");
-    Result r = qmtool(run, {"prep", "TANK1.QIN", "--db", db});
+    ToolResult r = run_qmtool(run, {"prep", "TANK1.QIN", "--db", db});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("use --force"), std::string::npos);
     EXPECT_EQ(read_file(run / "KELDRA$$.TIT"), "mine\r\n");
 
     fs::remove(run / "KELDRA$$.TIT");
     fs::remove(run / "TANK1.QMU");
-    r = qmtool(run, {"prep", "TANK1.QIN", "--db", db, "--run"});
+    r = run_qmtool(run, {"prep", "TANK1.QIN", "--db", db, "--run"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("TANK1.QMR is here from an earlier run"), std::string::npos);
     EXPECT_EQ(read_file(run / "TANK1.QMR"), report);
 
-    r = qmtool(run, {"prep", "TANK1.QIN", "--db", db, "--run", "--force"});
+    r = run_qmtool(run, {"prep", "TANK1.QIN", "--db", db, "--run", "--force"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(fs::exists(run / "TANK1.QME"));
 }
@@ -122,7 +100,7 @@ TEST(QmtoolPrep, DatabaseWithoutASpecialCompound) {
     db.erase(db.find("HF          "));  // HF and the compounds after it are gone
     write_file(tmp / "NOHF.QMD", db);
     write_file(run / "TANK1.QIN", kTypicalReadable);
-    Result r = qmtool(run, {"prep", "TANK1.QIN", "--db", (tmp / "NOHF.QMD").string()});
+    ToolResult r = run_qmtool(run, {"prep", "TANK1.QIN", "--db", (tmp / "NOHF.QMD").string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("lacks HF, which every run needs"), std::string::npos);
 }
@@ -132,17 +110,17 @@ TEST(QmtoolDump, ReadableFormOnStandardOutput) {
     const fs::path run = tmp / "run";
     fs::create_directory(run);
     write_file(run / "A.QMU", typical_input("Tank", {{"PROPANE", 100.0f}}, -50.0f, 50.0f, 25.0f));
-    Result r = qmtool(run, {"dump", "A.QMU"});
+    ToolResult r = run_qmtool(run, {"dump", "A.QMU"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
               "TITLE Tank\nPOLLUTAN\n   SPECIES = PROPANE, 100\nENDLEV\nOUTPUT\n   MINTEMP = -50\n   MAXTEMP = 50\n"
               "   DIFTEMP = 25\nENDLEV\nLAST\n");
 
     write_file(run / "B.QMU", block_file({keyword_block("OUTPUT"), keyword_block("SPECIES")}));
-    r = qmtool(run, {"dump", "B.QMU"});
+    r = run_qmtool(run, {"dump", "B.QMU"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("'SPECIES' is not a top-level keyword"), std::string::npos) << r.err;
-    EXPECT_EQ(qmtool(run, {"dump", "NONE.QMU"}).status, 2);
+    EXPECT_EQ(run_qmtool(run, {"dump", "NONE.QMU"}).status, 2);
 }
 
 }  // namespace

@@ -2,9 +2,7 @@
 // database and on a table of small broken ones (each fault found, exit status 1, the finding's
 // line), and `compounds`.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <functional>
 
 #include "support.h"
@@ -14,25 +12,6 @@ namespace {
 using namespace qmtest;
 
 const fs::path kShipped = fs::path(QM_DATA) / "QUELMORA.QMD";
-
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-// Runs qmtool with the arguments (each quoted) in a scratch directory.
-Result qmtool(const std::vector<std::string>& args) {
-    TempDir tmp;
-    std::string cmd = "'" + std::string(QM_QMTOOL) + "'";
-    for (const std::string& a : args) cmd += " '" + a + "'";
-    cmd += " </dev/null >'" + (tmp / "out").string() + "' 2>'" + (tmp / "err").string() + "'";
-    const int rc = std::system(cmd.c_str());
-    Result r;
-    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    r.out = read_file(tmp / "out");
-    r.err = read_file(tmp / "err");
-    return r;
-}
 
 // The records of the shipped file, without line ends.
 std::vector<std::string> shipped_lines() {
@@ -80,33 +59,33 @@ void set_value(std::vector<std::string>& db, int name_line, int j, const std::st
 }
 
 TEST(Qmtool, VersionHelpAndExitStatuses) {
-    const Result v = qmtool({"--version"});
+    const ToolResult v = run_qmtool({}, {"--version"});
     EXPECT_EQ(v.status, 0);
     EXPECT_EQ(v.out, "qmtool 2.7\n");
 
-    const Result h = qmtool({"--help"});
+    const ToolResult h = run_qmtool({}, {"--help"});
     EXPECT_EQ(h.status, 0);
     EXPECT_NE(h.out.find("dbcheck [PATH]"), std::string::npos) << h.out;
     EXPECT_NE(h.out.find("compounds [PATH]"), std::string::npos) << h.out;
     EXPECT_NE(h.out.find(kShipped.string()), std::string::npos) << "the default database: " << h.out;
 
     // qmtool's own failures: no command, an unknown one, a stray argument, a file it cannot open.
-    EXPECT_EQ(qmtool({}).status, 2);
-    const Result u = qmtool({"frobnicate"});
+    EXPECT_EQ(run_qmtool({}, {}).status, 2);
+    const ToolResult u = run_qmtool({}, {"frobnicate"});
     EXPECT_EQ(u.status, 2);
     EXPECT_NE(u.err.find("unknown command frobnicate"), std::string::npos) << u.err;
-    EXPECT_EQ(qmtool({"dbcheck", kShipped.string(), "extra"}).status, 2);
-    EXPECT_EQ(qmtool({"compounds", "--all"}).status, 2);
-    const Result missing = qmtool({"dbcheck", "/nonexistent/QUELMORA.QMD"});
+    EXPECT_EQ(run_qmtool({}, {"dbcheck", kShipped.string(), "extra"}).status, 2);
+    EXPECT_EQ(run_qmtool({}, {"compounds", "--all"}).status, 2);
+    const ToolResult missing = run_qmtool({}, {"dbcheck", "/nonexistent/QUELMORA.QMD"});
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.err.find("cannot open /nonexistent/QUELMORA.QMD"), std::string::npos) << missing.err;
     TempDir tmp;
-    EXPECT_EQ(qmtool({"compounds", tmp.path().string()}).status, 2) << "a directory is not a database";
+    EXPECT_EQ(run_qmtool({}, {"compounds", tmp.path().string()}).status, 2) << "a directory is not a database";
 }
 
 TEST(Qmtool, DbcheckPassesTheShippedDatabase) {
     for (const auto& args : {std::vector<std::string>{"dbcheck"}, std::vector<std::string>{"dbcheck", kShipped.string()}}) {
-        const Result r = qmtool(args);
+        const ToolResult r = run_qmtool({}, args);
         EXPECT_EQ(r.status, 0) << r.out;
         EXPECT_EQ(r.out, "dbcheck: " + kShipped.string() + ": 40 compounds, no findings\n");
         EXPECT_EQ(r.err, "");
@@ -169,7 +148,7 @@ TEST(Qmtool, DbcheckFindsEachFaultOfABrokenDatabase) {
         c.breakit(db);
         TempDir tmp;
         write_file(tmp / "BROKEN.QMD", joined(db));
-        const Result r = qmtool({"dbcheck", (tmp / "BROKEN.QMD").string()});
+        const ToolResult r = run_qmtool({}, {"dbcheck", (tmp / "BROKEN.QMD").string()});
         EXPECT_EQ(r.status, 1) << r.out;
         EXPECT_NE(("\n" + r.out).find("\n" + c.finding + "\n"), std::string::npos) << r.out;
         const std::size_t last = r.out.rfind("\ndbcheck: ");
@@ -181,7 +160,7 @@ TEST(Qmtool, DbcheckFindsEachFaultOfABrokenDatabase) {
     // The base itself is clean.
     TempDir tmp;
     write_file(tmp / "GOOD.QMD", joined(base()));
-    const Result good = qmtool({"dbcheck", (tmp / "GOOD.QMD").string()});
+    const ToolResult good = run_qmtool({}, {"dbcheck", (tmp / "GOOD.QMD").string()});
     EXPECT_EQ(good.status, 0) << good.out;
     EXPECT_EQ(good.out, "dbcheck: " + (tmp / "GOOD.QMD").string() + ": 4 compounds, no findings\n");
 }
@@ -189,7 +168,7 @@ TEST(Qmtool, DbcheckFindsEachFaultOfABrokenDatabase) {
 TEST(Qmtool, CompoundsListsMassBoilingAndCriticalPoint) {
     TempDir tmp;
     write_file(tmp / "FOUR.QMD", joined(base()));
-    const Result r = qmtool({"compounds", (tmp / "FOUR.QMD").string()});
+    const ToolResult r = run_qmtool({}, {"compounds", (tmp / "FOUR.QMD").string()});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
               "Name            MMOL g/mol     TBOIL K     TCRIT K\n"
@@ -200,7 +179,7 @@ TEST(Qmtool, CompoundsListsMassBoilingAndCriticalPoint) {
               "4 compounds in " + (tmp / "FOUR.QMD").string() + "\n");
 
     // Without a path: the shipped database, every compound.
-    const Result all = qmtool({"compounds"});
+    const ToolResult all = run_qmtool({}, {"compounds"});
     EXPECT_EQ(all.status, 0);
     EXPECT_NE(all.out.find("\nBROMINE            159.808       331.9      584.15\n"), std::string::npos) << all.out;
     EXPECT_NE(all.out.find("40 compounds in " + kShipped.string()), std::string::npos);
@@ -209,7 +188,7 @@ TEST(Qmtool, CompoundsListsMassBoilingAndCriticalPoint) {
     std::vector<std::string> db = base();
     set_value(db, 15, 1, "abc          ");
     write_file(tmp / "BAD.QMD", joined(db));
-    const Result bad = qmtool({"compounds", (tmp / "BAD.QMD").string()});
+    const ToolResult bad = run_qmtool({}, {"compounds", (tmp / "BAD.QMD").string()});
     EXPECT_EQ(bad.status, 1);
     EXPECT_EQ(bad.out.find("NITROGEN"), std::string::npos) << bad.out;
     EXPECT_NE(bad.out.find("3 compounds in"), std::string::npos) << bad.out;

@@ -22,48 +22,17 @@ std::string reversed_input() {
     return typical_input("Reversed range", {{"AMMONIA", 100.0f}}, 100.0f, 50.0f, 20.0f);
 }
 
-// The analysis RUN1 in dir: run-name file, input file and database.
-void analysis(const fs::path& dir, const std::string& input, const std::string& dbpath = "QUELMORA.QMD") {
-    fs::create_directories(dir);
-    write_file(dir / "KELDRA$$.TIT", run_name_file("RUN1", dbpath));
-    write_file(dir / "RUN1.QMU", input);
-    write_file(dir / "QUELMORA.QMD", test_database());
-}
-
-// Regular files of dir that are not in before.
-std::map<std::string, std::string> created(const fs::path& dir, const std::map<std::string, std::string>& before) {
-    std::map<std::string, std::string> out;
-    for (auto& [name, data] : list_files(dir)) {
-        if (!before.count(name)) out[name] = data;
-    }
-    return out;
-}
-
-std::vector<std::string> names(const std::map<std::string, std::string>& files) {
-    std::vector<std::string> out;
-    for (auto& [n, d] : files) out.push_back(n);
-    return out;
-}
-
 // The files and console of an undisturbed run of the input.
-struct Reference {
-    std::map<std::string, std::string> files;  // created files
-    std::string console;
-    int status = -1;
-};
-Reference reference_run(const std::string& input) {
+Collected reference_run(const std::string& input) {
     TempDir tmp;
     const fs::path run = tmp / "run";
-    analysis(run, input);
-    const auto before = list_files(run);
-    const RunResult r = run_program(run);
-    Reference ref{created(run, before), r.console, r.status};
-    return ref;
+    write_analysis(run, input);
+    return run_and_collect(run);
 }
 
 // The console banner: what a normal run prints before its closing line.
 std::string banner() {
-    const Reference ref = reference_run(small_input());
+    const Collected ref = reference_run(small_input());
     EXPECT_EQ(ref.status, 0);
     if (ref.console.size() < kNormalEnd.size() ||
         ref.console.substr(ref.console.size() - kNormalEnd.size()) != kNormalEnd) {
@@ -102,20 +71,20 @@ RunResult run_limited(const fs::path& dir, const std::string& setup) {
 class ReportSizeLimit : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ReportSizeLimit, EndsInTheWriter) {
-    const Reference ref = reference_run(small_input());
+    const Collected ref = reference_run(small_input());
     ASSERT_EQ(ref.status, 0);
-    const std::string full_report = blank_report_date(ref.files.at("RUN1.QMR"));
+    const std::string full_report = blank_report_date(ref.created.at("RUN1.QMR"));
     ASSERT_GT(full_report.size(), 1024u);  // more than the 2 blocks of the limit
 
     TempDir tmp;
     const fs::path run = tmp / "run";
-    analysis(run, small_input());
+    write_analysis(run, small_input());
     const auto before = list_files(run);
     const RunResult r = run_limited(run, GetParam());
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.console, banner() + " ERROR: write error on RUN1.QMR (File too large); run terminated\r\n");
-    const auto files = created(run, before);
-    ASSERT_EQ(names(files), std::vector<std::string>{"RUN1.QMR"});
+    const auto files = created_files(run, before);
+    ASSERT_EQ(names_of(files), std::vector<std::string>{"RUN1.QMR"});
     const std::string part = blank_report_date(files.at("RUN1.QMR"));
     EXPECT_EQ(part.size(), 1024u);
     EXPECT_EQ(part, full_report.substr(0, part.size()));
@@ -142,13 +111,14 @@ TEST(LinkFileWriteFailure, FullFileSystemEndsInTheWriter) {
         "unshare -rm sh -c \"mount -t tmpfs -o size=" + size + " tmpfs '" + mnt.string() + "'\" >/dev/null 2>&1";
     if (std::system(probe.c_str()) != 0) GTEST_SKIP() << "user and mount namespaces (unshare -rm) not available";
 
-    const Reference ref = reference_run(small_input());
+    const Collected ref = reference_run(small_input());
     ASSERT_EQ(ref.status, 0);
-    ASSERT_LE(ref.files.at("RUN1.QMR").size(), static_cast<std::size_t>(page));
+    ASSERT_LE(ref.created.at("RUN1.QMR").size(), static_cast<std::size_t>(page));
 
     // Pages: run-name file, input file, report, ORVANTEKS file; the TALMIRE file finds none.
     const fs::path run = tmp / "run";
-    analysis(run, small_input(), (run / "QUELMORA.QMD").string());
+    write_analysis(run, small_input());
+    write_file(run / "KELDRA$$.TIT", run_name_file("RUN1", (run / "QUELMORA.QMD").string()));
     const fs::path script = tmp / "in-tmpfs.sh";
     write_file(script, "#!/bin/sh\n"
                        "unshare -rm sh -c 'mount -t tmpfs -o size=" + size + " tmpfs ../mnt || exit 125\n"
@@ -165,9 +135,9 @@ TEST(LinkFileWriteFailure, FullFileSystemEndsInTheWriter) {
     auto files = list_files(after);
     files.erase("KELDRA$$.TIT");
     files.erase("RUN1.QMU");
-    ASSERT_EQ(names(files), (std::vector<std::string>{"RUN1.OVL", "RUN1.QMR", "RUN1.TML"}));
-    EXPECT_EQ(blank_report_date(files["RUN1.QMR"]), blank_report_date(ref.files.at("RUN1.QMR")));
-    EXPECT_EQ(files["RUN1.OVL"], ref.files.at("RUN1.OVL"));
+    ASSERT_EQ(names_of(files), (std::vector<std::string>{"RUN1.OVL", "RUN1.QMR", "RUN1.TML"}));
+    EXPECT_EQ(blank_report_date(files["RUN1.QMR"]), blank_report_date(ref.created.at("RUN1.QMR")));
+    EXPECT_EQ(files["RUN1.OVL"], ref.created.at("RUN1.OVL"));
     EXPECT_EQ(files["RUN1.TML"], "");
 }
 
@@ -216,7 +186,7 @@ class TakenOutputName : public ::testing::TestWithParam<TakenName> {};
 TEST_P(TakenOutputName, IsNeitherFollowedNorTruncated) {
     const TakenName& c = GetParam();
     const std::string input = c.input_error ? reversed_input() : small_input();
-    const Reference ref = reference_run(input);
+    const Collected ref = reference_run(input);
 
     TempDir tmp;
     const fs::path run = tmp / "run";
@@ -224,7 +194,7 @@ TEST_P(TakenOutputName, IsNeitherFollowedNorTruncated) {
     fs::create_directories(outside);
     const std::string precious = "a file outside the run directory\r\n";
     write_file(outside / "target.txt", precious);
-    analysis(run, input);
+    write_analysis(run, input);
     const fs::path at = run / c.file;
     switch (c.what) {
         case Taken::Directory: fs::create_directory(at); break;
@@ -253,15 +223,15 @@ TEST_P(TakenOutputName, IsNeitherFollowedNorTruncated) {
             break;
     }
     EXPECT_EQ(read_file(outside / "target.txt"), precious);
-    EXPECT_EQ(names(list_files(outside)), std::vector<std::string>{"target.txt"});
+    EXPECT_EQ(names_of(list_files(outside)), std::vector<std::string>{"target.txt"});
 
-    const auto files = created(run, before);
-    ASSERT_EQ(names(files), c.created);
+    const auto files = created_files(run, before);
+    ASSERT_EQ(names_of(files), c.created);
     if (!c.error_file.empty()) {
         EXPECT_EQ(files.at("RUN1.QME"), c.error_file);
     }
     if (files.count("RUN1.QMR")) {
-        std::string want = blank_report_date(ref.files.at("RUN1.QMR"));
+        std::string want = blank_report_date(ref.created.at("RUN1.QMR"));
         if (c.input_error) {
             // Without its error file the run stops at code 31: no code-31 and no code-1 line.
             const std::string tail = " ERROR: MAXTEMP must be larger than MINTEMP\r\n"
@@ -272,7 +242,7 @@ TEST_P(TakenOutputName, IsNeitherFollowedNorTruncated) {
         EXPECT_EQ(blank_report_date(files.at("RUN1.QMR")), want);
     }
     if (files.count("RUN1.OVL")) {
-        EXPECT_EQ(files.at("RUN1.OVL"), ref.files.at("RUN1.OVL"));
+        EXPECT_EQ(files.at("RUN1.OVL"), ref.created.at("RUN1.OVL"));
     }
 }
 
@@ -287,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(Names, TakenOutputName, ::testing::ValuesIn(taken_names
 TEST(Permissions, UnwritableDirectory) {
     TempDir tmp;
     const fs::path run = tmp / "run";
-    analysis(run, small_input());
+    write_analysis(run, small_input());
     const auto before = list_files(run);
     fs::permissions(run, fs::perms::owner_read | fs::perms::owner_exec);
     RunResult r;
@@ -296,7 +266,7 @@ TEST(Permissions, UnwritableDirectory) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.console,
               " ERROR: RUN1    .QME error file cannot be opened; error number IOSTAT =  13\r\n" + kErrorExit);
-    EXPECT_TRUE(created(run, before).empty());
+    EXPECT_TRUE(created_files(run, before).empty());
 }
 
 // Input files that exist but cannot be read: their connection fails with EACCES (13).
@@ -315,7 +285,7 @@ TEST_P(UnreadableFile, FailsToConnectWithItsCode) {
     const Unreadable& c = GetParam();
     TempDir tmp;
     const fs::path run = tmp / "run";
-    analysis(run, small_input());
+    write_analysis(run, small_input());
     const auto before = list_files(run);
     fs::permissions(run / c.file, fs::perms::none);
     RunResult r;
@@ -323,7 +293,7 @@ TEST_P(UnreadableFile, FailsToConnectWithItsCode) {
     fs::permissions(run / c.file, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.console, c.console);
-    const auto files = created(run, before);
+    const auto files = created_files(run, before);
     EXPECT_EQ(files, c.made);
 }
 
@@ -362,7 +332,7 @@ TEST_P(DirectoryAsInput, FailsToConnectWithItsCode) {
     const DirectoryInput& c = GetParam();
     TempDir tmp;
     const fs::path run = tmp / "run";
-    analysis(run, small_input());
+    write_analysis(run, small_input());
     fs::rename(run / c.file, tmp / "moved");
     fs::create_directory(run / c.file);
     fs::rename(tmp / "moved", run / c.file / "inside");
@@ -370,7 +340,7 @@ TEST_P(DirectoryAsInput, FailsToConnectWithItsCode) {
     const RunResult r = run_program(run);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.console, c.console);
-    EXPECT_EQ(created(run, before), c.made);
+    EXPECT_EQ(created_files(run, before), c.made);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -398,7 +368,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WriteFailureAtProcessEnd, ReportClosedAfterCode102) {
     TempDir tmp;
     const fs::path run = tmp / "run";
-    analysis(run, reversed_input());
+    write_analysis(run, reversed_input());
     fs::create_directory(run / "RUN1.QME");
     const auto before = list_files(run);
     // 512 bytes: less than the header and the input echo.
@@ -406,10 +376,10 @@ TEST(WriteFailureAtProcessEnd, ReportClosedAfterCode102) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.console, banner() + " ERROR: RUN1    .QME error file cannot be opened; error number IOSTAT =  17\r\n" +
                              kErrorExit + " ERROR: write error on RUN1.QMR (File too large); run terminated\r\n");
-    const auto files = created(run, before);
-    ASSERT_EQ(names(files), std::vector<std::string>{"RUN1.QMR"});
-    const Reference ref = reference_run(reversed_input());
-    EXPECT_EQ(blank_report_date(files.at("RUN1.QMR")), blank_report_date(ref.files.at("RUN1.QMR")).substr(0, 512));
+    const auto files = created_files(run, before);
+    ASSERT_EQ(names_of(files), std::vector<std::string>{"RUN1.QMR"});
+    const Collected ref = reference_run(reversed_input());
+    EXPECT_EQ(blank_report_date(files.at("RUN1.QMR")), blank_report_date(ref.created.at("RUN1.QMR")).substr(0, 512));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -431,18 +401,18 @@ TEST(ParserBounds, TopLevelLoopEndsAfter9999Passes) {
     input += block_then(title, "NOTREAD");  // pass 9999
     input += block_then(keyword_block("NOTREAD"), "LAST");
 
-    const Reference ref = reference_run(block_file({title, pol, species, endlev, keyword_block("LAST")}));
+    const Collected ref = reference_run(block_file({title, pol, species, endlev, keyword_block("LAST")}));
     ASSERT_EQ(ref.status, 0);
     TempDir tmp;
     const fs::path run = tmp / "run";
-    analysis(run, input);
+    write_analysis(run, input);
     const auto before = list_files(run);
     const RunResult r = run_program(run);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.console, ref.console);
-    auto files = created(run, before);
-    ASSERT_EQ(names(files), names(ref.files));
-    for (auto& [name, data] : ref.files) {
+    auto files = created_files(run, before);
+    ASSERT_EQ(names_of(files), names_of(ref.created));
+    for (auto& [name, data] : ref.created) {
         if (name == "RUN1.QMR") {
             EXPECT_EQ(blank_report_date(files[name]), blank_report_date(data));
         } else {
@@ -465,14 +435,14 @@ TEST(ParserBounds, GroupLoopEndsAfter9999Passes) {
 
     TempDir tmp;
     const fs::path run = tmp / "run";
-    analysis(run, input);
+    write_analysis(run, input);
     const auto before = list_files(run);
     const RunResult r = run_program(run);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.console, banner() + " ERROR in input keyword sequence; keyword = SPECIES \r\n" + kErrorExit);
     const std::map<std::string, std::string> want = {
         {"RUN1.QMR", " ERROR IN INPUT-KEYWORD SEQUENCE; PROGRAM TERMINATED\r\n"}, {"RUN1.QME", kTermination}};
-    EXPECT_EQ(created(run, before), want);
+    EXPECT_EQ(created_files(run, before), want);
 }
 
 }  // namespace

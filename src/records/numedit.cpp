@@ -400,7 +400,11 @@ void edit_G12_5(char* out, float x) { fast_g<12, 5>(out, x); }
 void edit_G13_6(char* out, float x) { fast_g<13, 6>(out, x); }
 
 void edit_real(char* out, int w, int d, int k, float x) {
-    if (const RealEditor fast = real_editor(w, d, k)) return fast(out, x);
+    if (k == 1) {
+        if (w == 11 && d == 4) return edit_G11_4(out, x);
+        if (w == 12 && d == 5) return edit_G12_5(out, x);
+        if (w == 13 && d == 6) return edit_G13_6(out, x);
+    }
     edit_real_reference(out, w, d, k, x);
 }
 

@@ -23,17 +23,19 @@ void edit_G11_4(char* out, float x);
 void edit_G12_5(char* out, float x);
 void edit_G13_6(char* out, float x);
 
-// The editor of Gw.d under scale factor k when the field has a fast route of its own (null
-// otherwise): edit(out, x) writes the w characters. Known when compiled, so that a write
-// statement planned at compile time calls it directly.
-using RealEditor = void (*)(char* out, float x);
-constexpr RealEditor real_editor(int w, int d, int k) {
-    if (k == 1) {
-        if (w == 11 && d == 4) return edit_G11_4;
-        if (w == 12 && d == 5) return edit_G12_5;
-        if (w == 13 && d == 6) return edit_G13_6;
+// Gw.d under scale factor k with w, d and k known when compiled: the fast route where the field
+// has one, else the general editing.
+template <int W, int D, int K>
+inline void edit_real_as(char* out, float x) {
+    if constexpr (K == 1 && W == 11 && D == 4) {
+        edit_G11_4(out, x);
+    } else if constexpr (K == 1 && W == 12 && D == 5) {
+        edit_G12_5(out, x);
+    } else if constexpr (K == 1 && W == 13 && D == 6) {
+        edit_G13_6(out, x);
+    } else {
+        edit_real(out, W, D, K, x);
     }
-    return nullptr;
 }
 
 // The same editing done the plain way, every rounding by std::to_chars. The fast route of

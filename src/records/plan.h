@@ -305,12 +305,7 @@ inline void put_step(char* rec, const Items&... items) {
     } else if constexpr (st.op == Op::I) {
         edit_integer(at, st.w, st.d, item_at<st.item>(items...));
     } else if constexpr (st.op == Op::G) {
-        constexpr RealEditor fast = real_editor(st.w, st.d, st.scale);
-        if constexpr (fast != nullptr) {
-            fast(at, item_at<st.item>(items...));
-        } else {
-            edit_real(at, st.w, st.d, st.scale, item_at<st.item>(items...));
-        }
+        edit_real_as<st.w, st.d, st.scale>(at, item_at<st.item>(items...));
     } else {
         // Aw: a shorter text right-justified behind blanks (the image holds them), a longer one
         // cut to its first w characters.

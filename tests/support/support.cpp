@@ -1,5 +1,8 @@
 #include "support.h"
 
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +16,7 @@
 #include "database/layout.h"
 #include "input/blockfile.h"
 #include "records/writer.h"
+#include "run/qmmain.h"
 #include "run/runname.h"
 
 namespace qmtest {
@@ -95,6 +99,68 @@ bool run_unprivileged(const fs::path& dir, RunResult& r) {
     return true;
 }
 
+RunResult run_in_process(const fs::path& dir) {
+    const fs::path console = dir.parent_path() / (dir.filename().string() + ".console");
+    const int dirfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int confd = ::open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (dirfd < 0 || confd < 0) throw std::runtime_error("cannot open " + dir.string() + " or its console");
+    RunResult r;
+    {
+        qm::Run run(qm::RunPlace{dirfd, confd});
+        r.status = static_cast<int>(qm::QMMAIN(run));
+    }
+    ::close(dirfd);
+    ::close(confd);
+    r.console = read_file(console);
+    fs::remove(console);
+    return r;
+}
+
+std::map<std::string, std::string> created_files(const fs::path& dir, const std::map<std::string, std::string>& before) {
+    std::map<std::string, std::string> out;
+    for (auto& [name, data] : list_files(dir)) {
+        if (!before.count(name)) out[name] = data;
+    }
+    return out;
+}
+
+std::vector<std::string> names_of(const std::map<std::string, std::string>& files) {
+    std::vector<std::string> out;
+    for (auto& [n, d] : files) out.push_back(n);
+    return out;
+}
+
+Collected run_and_collect(const fs::path& dir, const std::string& prefix, const std::string& program) {
+    const auto before = list_files(dir);
+    const RunResult r = run_program(dir, prefix, program);
+    Collected c{r.status, r.console, {}};
+    for (auto& [name, data] : list_files(dir)) {
+        const auto it = before.find(name);
+        if (it == before.end()) {
+            c.created[name] = data;
+        } else {
+            EXPECT_EQ(data, it->second) << "the run changed " << name;
+        }
+    }
+    return c;
+}
+
+ToolResult run_qmtool(const fs::path& dir, const std::vector<std::string>& args) {
+    TempDir scratch;
+    const fs::path where = dir.empty() ? scratch.path() : dir;
+    std::string cmd = "cd '" + where.string() + "' && '" + std::string(QM_QMTOOL) + "'";
+    for (const std::string& a : args) cmd += " '" + a + "'";
+    const fs::path out = scratch / "qmtool.out";
+    const fs::path err = scratch / "qmtool.err";
+    cmd += " </dev/null >'" + out.string() + "' 2>'" + err.string() + "'";
+    const int rc = std::system(cmd.c_str());
+    ToolResult r;
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    r.out = read_file(out);
+    r.err = read_file(err);
+    return r;
+}
+
 std::string blank_report_date(const std::string& report) {
     std::string r = report;
     const std::size_t at = r.find(" DATE ");
@@ -172,6 +238,13 @@ const char* const kTypicalReadable =
     "   DIFTEMP = 10     * step of the tables\n"
     "ENDLEV\n"
     "LAST\n";
+
+void write_analysis(const fs::path& dir, const std::string& qmu, const std::string& db) {
+    fs::create_directories(dir);
+    write_file(dir / "KELDRA$$.TIT", run_name_file("RUN1", "QUELMORA.QMD"));
+    write_file(dir / "RUN1.QMU", qmu);
+    write_file(dir / "QUELMORA.QMD", db);
+}
 
 std::string run_name_file(const std::string& runnam, const std::string& dbpath) {
     qm::StringSink out;

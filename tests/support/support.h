@@ -44,6 +44,31 @@ RunResult run_program(const fs::path& dir, const std::string& prefix = "", const
 // be arranged (no setpriv).
 bool run_unprivileged(const fs::path& dir, RunResult& r);
 
+// Runs one analysis in this process, in dir, its console going to a file beside dir: the exit
+// status QMMAIN returns and the console.
+RunResult run_in_process(const fs::path& dir);
+
+// The regular files of dir that are not in `before`, and their names.
+std::map<std::string, std::string> created_files(const fs::path& dir, const std::map<std::string, std::string>& before);
+std::vector<std::string> names_of(const std::map<std::string, std::string>& files);
+
+// A run of the built program in dir (as run_program) and the files it created. The files it
+// started with must be left as they were (a test failure otherwise).
+struct Collected {
+    int status = -1;
+    std::string console;
+    std::map<std::string, std::string> created;
+};
+Collected run_and_collect(const fs::path& dir, const std::string& prefix = "", const std::string& program = "");
+
+// qmtool run with the arguments in dir (a scratch directory when dir is empty): exit status,
+// standard output and standard error.
+struct ToolResult {
+    int status = -1;
+    std::string out, err;
+};
+ToolResult run_qmtool(const fs::path& dir, const std::vector<std::string>& args);
+
 // Texts of the report with the date and time of its header blanked (columns 7-14 and 125-129
 // of the DATE record), so that runs of different days compare equal.
 std::string blank_report_date(const std::string& report);
@@ -87,10 +112,15 @@ inline const std::string kTermination =
 // The run-name file: analysis name, a second record, the database path; CR LF line ends.
 std::string run_name_file(const std::string& runnam, const std::string& dbpath);
 
+
 // A small compound database of made-up but plausible records: WATER, NITROGEN, OXYGEN, HF,
 // AMMONIA, METHANE, PROPANE, CHLORINE.
 std::string test_database();
 // The 13 records of one compound.
 std::string database_group(const std::string& name, int iclass, const std::vector<float>& prop52);
+
+// The analysis RUN1 in dir, which is created: the run-name file, the input file RUN1.QMU and a
+// database QUELMORA.QMD (the test database unless another is given).
+void write_analysis(const fs::path& dir, const std::string& qmu, const std::string& db = test_database());
 
 }  // namespace qmtest

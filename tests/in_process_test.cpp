@@ -1,0 +1,180 @@
+// Analyses run inside this process, as the batch runs and the harnesses run them: one after
+// another, the first ending in a write failure in the middle of a statement; side by side on two
+// threads. Every run must write exactly the bytes a process of its own writes, and leave no
+// descriptor open.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <thread>
+
+#include "records/files.h"
+#include "support.h"
+
+namespace {
+
+using namespace qmtest;
+
+// A pollutant of two compounds and a fine grid: a report of about 290 kB, more than the 64 kB a
+// file holds before it is written out.
+std::string long_input() {
+    return typical_input("Two compounds, a fine grid", {{"AMMONIA", 60.0f}, {"PROPANE", 30.0f}, {"WATER", 10.0f}},
+                         -273.0f, 300.0f, 0.5f);
+}
+
+// A second, different analysis: dry air and chlorine, every link file but the two without HF.
+std::string other_input() {
+    return typical_input("Chlorine in air", {{"CHLORINE", 20.0f}, {"DRY_AIR", 75.0f}, {"HF", 5.0f}}, -100.0f, 200.0f,
+                         0.25f);
+}
+
+int open_descriptors() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
+
+// The console, the exit status and the files of a run in dir, as a process of its own leaves
+// them.
+struct Files {
+    int status = -1;
+    std::string console;
+    std::map<std::string, std::string> files;  // every file of the directory, reports' dates blanked
+};
+
+Files in_process(const fs::path& dir) {
+    const RunResult r = run_in_process(dir);
+    Files f{r.status, r.console, list_files(dir)};
+    for (auto& [name, data] : f.files) {
+        if (name.ends_with(".QMR")) data = blank_report_date(data);
+    }
+    return f;
+}
+
+Files in_own_process(const fs::path& dir) {
+    const RunResult r = run_program(dir);
+    Files f{r.status, r.console, list_files(dir)};
+    for (auto& [name, data] : f.files) {
+        if (name.ends_with(".QMR")) data = blank_report_date(data);
+    }
+    return f;
+}
+
+void expect_same(const Files& got, const Files& want) {
+    EXPECT_EQ(got.status, want.status);
+    EXPECT_EQ(got.console, want.console);
+    EXPECT_EQ(names_of(got.files), names_of(want.files));
+    for (const auto& [name, data] : want.files) {
+        const auto it = got.files.find(name);
+        if (it != got.files.end()) {
+            EXPECT_TRUE(it->second == data) << name << " differs";
+        }
+    }
+}
+
+// A file-size limit for this process while it lives; its signal is ignored, as the program's
+// main ignores it, so that a write beyond the limit fails.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        saved_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit r = saved_;
+        r.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, saved_handler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*saved_handler_)(int) = SIG_DFL;
+};
+
+// The first run ends in a write error while a report row is being written: the report is
+// written out 64 kB at a time and the file may not grow beyond 8 kB. The run after it, in the
+// same process, must be a run like any other, its console not starting with what the failed
+// statement left, and neither run may leave a descriptor open.
+TEST(RunsInOneProcess, ARunAfterAWriteFailureIsAFreshRun) {
+    TempDir tmp;
+    write_analysis(tmp / "own", long_input());
+    const Files want = in_own_process(tmp / "own");
+    ASSERT_EQ(want.status, 0) << want.console;
+    ASSERT_GT(want.files.at("RUN1.QMR").size(), 3u * 65536u);
+
+    const int descriptors = open_descriptors();
+    write_analysis(tmp / "failing", long_input());
+    RunResult failed;
+    {
+        const FileSizeLimit limit(8192);
+        failed = run_in_process(tmp / "failing");
+    }
+    EXPECT_EQ(failed.status, 2);
+    EXPECT_TRUE(failed.console.ends_with(" ERROR: write error on RUN1.QMR (File too large); run terminated\r\n"))
+        << failed.console;
+    EXPECT_EQ(open_descriptors(), descriptors);
+
+    write_analysis(tmp / "next", long_input());
+    expect_same(in_process(tmp / "next"), want);
+    EXPECT_EQ(open_descriptors(), descriptors);
+}
+
+// Runs that end normally, after an input error and after a connection failure, one after the
+// other: none leaves a descriptor open (the database at a normal end included).
+TEST(RunsInOneProcess, NoDescriptorIsLeftOpen) {
+    TempDir tmp;
+    const int descriptors = open_descriptors();
+    write_analysis(tmp / "normal", typical_input("Normal", {{"AMMONIA", 100.0f}}, 0.0f, 100.0f, 20.0f));
+    EXPECT_EQ(run_in_process(tmp / "normal").status, 0);
+    EXPECT_EQ(open_descriptors(), descriptors);
+    write_analysis(tmp / "reversed", typical_input("Reversed", {{"AMMONIA", 100.0f}}, 100.0f, 0.0f, 20.0f));
+    EXPECT_EQ(run_in_process(tmp / "reversed").status, 1);
+    EXPECT_EQ(open_descriptors(), descriptors);
+    write_analysis(tmp / "taken", typical_input("Report there", {{"AMMONIA", 100.0f}}, 0.0f, 100.0f, 20.0f));
+    write_file(tmp / "taken" / "RUN1.QMR", "an earlier report\r\n");
+    EXPECT_EQ(run_in_process(tmp / "taken").status, 1);
+    EXPECT_EQ(open_descriptors(), descriptors);
+
+    // A file input opened again lets go of what it held.
+    qm::InputFile in;
+    ASSERT_EQ(in.open(AT_FDCWD, (tmp / "normal" / "RUN1.QMU").c_str(), "RUN1.QMU"), 0);
+    ASSERT_EQ(in.open(AT_FDCWD, (tmp / "normal" / "QUELMORA.QMD").c_str(), "QUELMORA.QMD"), 0);
+    in.open_memory("", "MEMORY");
+    EXPECT_EQ(open_descriptors(), descriptors);
+}
+
+// Two different analyses at the same time on two threads, each in its own directory with its
+// own console, against the same analyses in processes of their own: file for file the same
+// bytes, several times over.
+TEST(RunsInOneProcess, TwoAnalysesAtOnceOnTwoThreads) {
+    TempDir tmp;
+    write_analysis(tmp / "own-a", long_input());
+    write_analysis(tmp / "own-b", other_input());
+    const Files want_a = in_own_process(tmp / "own-a");
+    const Files want_b = in_own_process(tmp / "own-b");
+    ASSERT_EQ(want_a.status, 0) << want_a.console;
+    ASSERT_EQ(want_b.status, 0) << want_b.console;
+
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const fs::path a = tmp / ("a" + std::to_string(round));
+        const fs::path b = tmp / ("b" + std::to_string(round));
+        write_analysis(a, long_input());
+        write_analysis(b, other_input());
+        Files got_a, got_b;
+        std::thread ta([&] { got_a = in_process(a); });
+        std::thread tb([&] { got_b = in_process(b); });
+        ta.join();
+        tb.join();
+        expect_same(got_a, want_a);
+        expect_same(got_b, want_b);
+    }
+}
+
+}  // namespace
