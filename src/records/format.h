@@ -49,8 +49,10 @@ struct Format {
 
 namespace format_detail {
 
-// Compile-time failure: a throw in a constant evaluation does not compile.
-inline void bad_format(const char*) { throw "bad format"; }
+// A format that breaks a rule does not compile: this function is not constexpr, so a call of it
+// in the constant evaluation of fmt() ends that evaluation, and the compiler names the call with
+// its reason.
+inline void bad_format(const char* why) { (void)why; }
 
 struct Parser {
     const char* s;
