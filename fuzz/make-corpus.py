@@ -3,7 +3,7 @@
 
     fuzz/make-corpus.py            # rewrites fuzz/corpus/<harness>/
 
-Sources: the input folders of tests/cases, the shipped compound database data/QUELMORA.QMD
+Sources: the inputs of the cases of tests/cases, the shipped compound database data/QUELMORA.QMD
 (the database of the example analysis of examples/), and a few hand-made texts for the line
 rules of the reader. The seeds are committed; run this again only
 when the fixtures change in kind, and keep each corpus to a few dozen files.
@@ -21,24 +21,39 @@ def lines(data):
     return data.replace(b"\r\n", b"\n").split(b"\n")
 
 
+def input_files(case):
+    """The files a case's run starts with: those of its input folder and the shared ones that its
+    shared.txt names for input/ (tests/cases_test.cpp)."""
+    files = {}
+    folder = case / "input"
+    if folder.is_dir():
+        if any(p.is_dir() for p in folder.iterdir()):
+            return None
+        files = {p.name: p.read_bytes() for p in folder.iterdir()}
+    manifest = case / "shared.txt"
+    if manifest.is_file():
+        for line in manifest.read_text().splitlines():
+            where, _, shared = line.partition(" = ")
+            if where.startswith("input/"):
+                files[where[len("input/"):]] = (case.parent / "shared" / shared).read_bytes()
+    return files
+
+
 def analyses():
-    """(run-name file, input file, database) of every fixture folder that a run can start from."""
-    folders = sorted((ROOT / "tests" / "cases").glob("*/input"))
-    for folder in folders:
-        tit_path = folder / "KELDRA$$.TIT"
-        if not tit_path.is_file() or any(p.is_dir() for p in folder.iterdir()):
+    """(run-name file, input file, database) of every fixture case that a run can start from."""
+    cases = sorted(p for p in (ROOT / "tests" / "cases").iterdir() if p.is_dir() and p.name != "shared")
+    for case in cases:
+        files = input_files(case)
+        if not files or "KELDRA$$.TIT" not in files:
             continue
-        tit = tit_path.read_bytes()
+        tit = files["KELDRA$$.TIT"]
         recs = lines(tit)
         name = recs[0][:8].strip().decode("latin-1") if recs else ""
-        qmu_path = folder / (name + ".QMU")
-        qmu = qmu_path.read_bytes() if name and qmu_path.is_file() else b""
+        qmu = files.get(name + ".QMU", b"") if name else b""
         db = b""
         if len(recs) > 2:
-            db_path = folder / recs[2][:255].strip().decode("latin-1")
-            if db_path.is_file():
-                db = db_path.read_bytes()
-        yield folder, tit, qmu, db
+            db = files.get(recs[2][:255].strip().decode("latin-1"), b"")
+        yield case / "input", tit, qmu, db
 
 
 def spread(items, limit):

@@ -6,7 +6,7 @@
 // k-th extension of QMR QME OVL TML VKL NDL BSL BTL, as a symbolic link to a file beside the
 // scratch directory when bit k of its second byte is set, else as a file of its own.
 //
-// Every run must end through the run-end hook with exit status 0, 1 or 2 and say why on the
+// Every run must end with exit status 0, 1 or 2, leave no file connected, and say why on the
 // console (the closing line, the error exit line, or the reader's or writer's message); it must
 // create nothing but RUNNAM.EXT files of its own analysis in the scratch directory, change none
 // of the files it started with, and leave the directory around the scratch directory as it was.

@@ -12,7 +12,10 @@ fi
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "${flags[@]}" >/dev/null
 cmake --build "$dir" -j"$(nproc)"
 ctest --test-dir "$dir" --output-on-failure -j"$(nproc)"
-# The worked cases shipped beside the project, when they are there.
-if [[ -f ../shared/golden/check.py ]]; then
-  python3 ../shared/golden/check.py "$dir/quelmora"
+# The worked cases kept beside the project, when they are there.
+golden=../shared/golden/check.py
+if [[ -f $golden ]]; then
+  python3 "$golden" "$dir/quelmora"
+else
+  echo "worked cases: $golden is not here; skipped"
 fi

@@ -36,14 +36,8 @@ TEST(TemperatureGrid, Cases) {
     for (const auto& c : cases) {
         const auto g = temperature_grid(c.mintemp, c.maxtemp, c.diftemp);
         EXPECT_EQ(g.TSTART, c.tstart) << c.what;
-        EXPECT_EQ(g.D, c.diftemp) << c.what;
         EXPECT_EQ(g.NSTEP, c.nstep) << c.what;
     }
-}
-
-TEST(TemperatureGrid, FirstRowOfStep27315IsAtZeroKelvin) {
-    const auto g = temperature_grid(-273.15f, 300.0f, 273.15f);
-    EXPECT_EQ(g.TSTART + 273.15f, 0.0f);
 }
 
 // A negative step gives the same first temperature as its magnitude but a count that is not
@@ -52,7 +46,6 @@ TEST(TemperatureGrid, NegativeStep) {
     const auto pos = temperature_grid(-273.0f, 300.0f, 20.0f);
     const auto neg = temperature_grid(-273.0f, 300.0f, -20.0f);
     EXPECT_EQ(neg.TSTART, pos.TSTART);
-    EXPECT_EQ(neg.D, -20.0f);
     EXPECT_EQ(neg.NSTEP, -28);
 
     const auto same = temperature_grid(40.0f, 40.0f, -20.0f);

@@ -46,8 +46,7 @@ struct Files {
     std::map<std::string, std::string> files;  // every file of the directory, reports' dates blanked
 };
 
-Files in_process(const fs::path& dir) {
-    const RunResult r = run_in_process(dir);
+Files files_after(const fs::path& dir, const RunResult& r) {
     Files f{r.status, r.console, list_files(dir)};
     for (auto& [name, data] : f.files) {
         if (name.ends_with(".QMR")) data = blank_report_date(data);
@@ -55,14 +54,8 @@ Files in_process(const fs::path& dir) {
     return f;
 }
 
-Files in_own_process(const fs::path& dir) {
-    const RunResult r = run_program(dir);
-    Files f{r.status, r.console, list_files(dir)};
-    for (auto& [name, data] : f.files) {
-        if (name.ends_with(".QMR")) data = blank_report_date(data);
-    }
-    return f;
-}
+Files in_process(const fs::path& dir) { return files_after(dir, run_in_process(dir)); }
+Files in_own_process(const fs::path& dir) { return files_after(dir, run_program(dir)); }
 
 void expect_same(const Files& got, const Files& want) {
     EXPECT_EQ(got.status, want.status);
