@@ -64,7 +64,7 @@ OutputFile::~OutputFile() { close_quietly(); }
 int OutputFile::create(int dirfd, const char* path, std::string_view shown_name) {
     const int fd = ::openat(dirfd, path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return errno;
-    if (!buf_) buf_ = std::make_unique<char[]>(kBuffer);
+    if (!buf_) buf_.reset(new char[kBuffer]);  // not cleared: only what is written is read
     fd_ = fd;
     owned_ = true;
     used_ = 0;
@@ -74,7 +74,7 @@ int OutputFile::create(int dirfd, const char* path, std::string_view shown_name)
 }
 
 void OutputFile::attach(int fd, std::string_view shown_name) {
-    if (!buf_) buf_ = std::make_unique<char[]>(kBuffer);
+    if (!buf_) buf_.reset(new char[kBuffer]);  // not cleared: only what is written is read
     fd_ = fd;
     owned_ = false;
     used_ = 0;
@@ -173,7 +173,7 @@ int InputFile::open(int dirfd, const char* path, std::string_view shown_name) {
         ::close(fd);
         return EISDIR;
     }
-    if (!buf_) buf_ = std::make_unique<char[]>(kBuffer);
+    if (!buf_) buf_.reset(new char[kBuffer]);  // not cleared: only what is written is read
     fd_ = fd;
     start(shown_name);
     return 0;
