@@ -333,6 +333,12 @@ TEST(WriterA, TextFields) {
     EXPECT_EQ(records<kA8>(name), "ABCD    \r\n");
     static constexpr Format kPlainA = fmt("'>',A");
     EXPECT_EQ(records<kPlainA>(name), ">ABCD    \r\n");
+    // The blanks in front of a shorter text are the field's own: they cover what stood there,
+    // a literal and a literal written over a field alike.
+    static constexpr Format kOverLiteral = fmt("'ABCDEFGH',T3,'xy',T2,A5");
+    EXPECT_EQ(records<kOverLiteral>("Z"), "A    ZGH\r\n");
+    static constexpr Format kOverBoth = fmt("I2,T1,'**',T1,A4");
+    EXPECT_EQ(records<kOverBoth>(12, "Z"), "   Z\r\n");
 }
 
 TEST(WriterLiteral, TextAndDoubledApostrophe) {

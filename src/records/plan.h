@@ -307,10 +307,11 @@ inline void put_step(char* rec, const Items&... items) {
     } else if constexpr (st.op == Op::G) {
         edit_real_as<st.w, st.d, st.scale>(at, item_at<st.item>(items...));
     } else {
-        // Aw: a shorter text right-justified behind blanks (the image holds them), a longer one
-        // cut to its first w characters.
+        // Aw: a shorter text right-justified behind blanks, a longer one cut to its first w
+        // characters.
         constexpr int lead = st.w > st.len ? st.w - st.len : 0;
         constexpr int n = st.w > st.len ? st.len : st.w;
+        if constexpr (lead > 0) std::memset(at, ' ', static_cast<std::size_t>(lead));
         std::memcpy(at + lead, text_data(item_at<st.item>(items...)), static_cast<std::size_t>(n));
     }
 }
