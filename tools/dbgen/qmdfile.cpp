@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "database/layout.h"
+#include "database/validity.h"
 #include "records/files.h"
 #include "records/reader.h"
 
@@ -70,6 +71,7 @@ std::vector<ReadGroup> read_database(const std::string& text, const std::string&
         // A heading starts with a letter and is longer than a name record, or holds lower-case
         // letters; a group's name record is upper case within 12 columns.
         const std::string_view n = name.trimmed();
+        if (name == qm::validity::kMarker) continue;  // a validity range
         bool is_name = !n.empty();
         for (const char c : n)
             if (c >= 'a' && c <= 'z') is_name = false;

@@ -130,6 +130,18 @@ bool load_database(const std::string& path, Database& db, std::string& error) {
             ++i;
             continue;
         }
+        if (l.text.compare(0, 7, qm::validity::kMarker) == 0 && blank(columns(l.text, 7, kNameColumns - 7))) {
+            qm::ValidityRange r;
+            const char* why = "";
+            if (qm::read_validity_record(l.text, r, &why)) {
+                db.ranges.push_back(r);
+            } else {
+                finding(i, "", std::string("a record marked ") + qm::validity::kMarker + " that is not a validity range: " +
+                                   why);
+            }
+            ++i;
+            continue;
+        }
         if (!group_start(lines, i)) {
             if (value_record(l.text)) {
                 finding(i, "", "a record of values outside any group");

@@ -8,7 +8,8 @@
 // record is a class record: columns 1-2 readable as an integer and nothing after them. Every
 // other record outside a group is a heading, except two kinds, reported as findings: a row of
 // numbers (a value record outside any group) and a name-like record (upper case, within columns
-// 1-12) without a class record after it.
+// 1-12) without a class record after it. Validity records (database/validity.h) are headings of
+// their own kind: they are collected, and one that cannot be read is a finding.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "database/layout.h"
+#include "database/validity.h"
 
 namespace qmtool {
 
@@ -34,8 +36,9 @@ struct Compound {
 
 struct Database {
     std::string path;
-    std::vector<Compound> compounds;  // every complete and readable group, in file order
-    std::vector<Finding> findings;    // records that cannot be read, groups cut short, strays
+    std::vector<Compound> compounds;       // every complete and readable group, in file order
+    std::vector<qm::ValidityRange> ranges;  // the validity records, in file order
+    std::vector<Finding> findings;         // records that cannot be read, groups cut short, strays
 };
 
 // Reads the file. False (with a message) when it cannot be opened; the layout's problems are
