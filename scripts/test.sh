@@ -3,6 +3,7 @@
 # undefined-behaviour sanitizers (in build-sanitize/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/deps.sh
 dir=build
 flags=()
 if [[ "${1:-}" == "--sanitize" ]]; then
