@@ -493,7 +493,10 @@ struct Builder {
         if (!c.first40) {
             const Correlation& k = chemsep("VaporPressure");
             const Curve src = curve(k, 1.0e-6L);
-            const Range r{k.tmin, std::min(k.tmax, static_cast<ld>(tc))};
+            // Up to 0.9 TCRIT: above it the databank's equation often leaves its own critical
+            // point (for a third of the compounds it misses Pc at Tc by more than 20 %), and the
+            // record's curve, which ends at PCMPA, cannot follow both.
+            const Range r{k.tmin, std::min(k.tmax, 0.9L * static_cast<ld>(tc))};
             const std::string held = fit_wagner(src, r);
             note("VPPAR", label(k), "fitted with the record's TCRIT and PCMPA" + held, range_text(r), psat_error(src, r));
             out.curves["VPPAR"] = {src, r.lo, r.hi, label(k)};
@@ -638,25 +641,40 @@ struct Builder {
     // coefficients, is under 0.1 %, else the best degree. `measure` gives the error of a set of
     // coefficients, infinite for one the record must not take (not positive where a run can
     // evaluate it).
+    //
+    // A polynomial that follows the data closely often turns negative outside them; then the fit
+    // is made again with points outside the data, from `lowest` to the data and from the data
+    // to `highest`, that continue the source's end values flat, at growing weights, and the
+    // best one that stays positive is taken.
     std::vector<ld> poly_fit(const Curve& src, Range r, int maxdeg, double& err, int& degree,
-                             const std::function<double(const std::vector<ld>&)>& measure) {
+                             const std::function<double(const std::vector<ld>&)>& measure, ld lowest, ld highest,
+                             std::string& held) {
         std::vector<ld> best;
         double best_err = std::numeric_limits<double>::infinity();
-        for (int deg = 0; deg <= maxdeg; ++deg) {
+        for (int deg = 0; deg <= maxdeg; ++deg)
+        for (const ld w : {0.0L, 0.01L, 0.03L, 0.1L, 0.3L, 1.0L}) {
+            if (w > 0.0L && best_err < 0.1) break;
+            // Relative least squares: each row (x**k / v) weighted, aimed at the weight.
             std::vector<Vec> rows;
             Vec y;
-            for (const float T : grid(r, 200)) {
-                const ld x = static_cast<ld>(T) / 1000.0L;
+            auto add = [&](ld T, ld v, ld weight) {
+                const ld x = T / 1000.0L;
                 Vec row;
                 ld p = 1.0L;
                 for (int k = 0; k <= deg; ++k) {
-                    row.push_back(p);
+                    row.push_back(weight * p / v);
                     p *= x;
                 }
                 rows.push_back(row);
-                y.push_back(src(static_cast<ld>(T)));
+                y.push_back(weight);
+            };
+            for (const float T : grid(r, 200)) add(static_cast<ld>(T), src(static_cast<ld>(T)), 1.0L);
+            if (w > 0.0L) {
+                const ld vlo = src(r.lo), vhi = src(r.hi);
+                for (int i = 0; i < 10 && lowest < r.lo; ++i) add(lowest + (r.lo - lowest) * i / 10.0L, vlo, w);
+                for (int i = 1; i <= 10 && highest > r.hi; ++i) add(r.hi + (highest - r.hi) * i / 10.0L, vhi, w);
             }
-            const Vec x = relative_fit(rows, y);
+            const Vec x = least_squares(rows, y);
             // Back to T in kelvin: c_k (T/1000)**k = (c_k / 1000**k) T**k.
             std::vector<ld> C(static_cast<std::size_t>(maxdeg + 1), 0.0L);
             ld scale = 1.0L;
@@ -666,11 +684,14 @@ struct Builder {
             }
             const double e = measure(C);
             if (std::getenv("DBGEN_DEBUG"))
-                std::fprintf(stderr, "  %s polynomial of degree %d: %.4f %%\n", c.name.c_str(), deg, e);
+                std::fprintf(stderr, "  %s polynomial of degree %d, weight %Lg outside: %.4f %%\n", c.name.c_str(), deg, w, e);
             if (e < best_err) {
                 best_err = e;
                 best = C;
                 degree = deg;
+                held = w > 0.0L ? "; held positive outside the data by their end values continued (weight " +
+                                      std::to_string(static_cast<double>(w)).substr(0, 4) + ")"
+                                : "";
             }
             if (best_err < 0.1) break;
         }
@@ -689,9 +710,11 @@ struct Builder {
     void fit_cpl(const Curve& src, Range r, const std::string& file, const std::string& how, const std::string& basis) {
         double err = 0.0;
         int degree = 0;
-        const std::vector<ld> C = poly_fit(src, r, 4, err, degree, [&](const std::vector<ld>& P) { return cpl_error(P, r, src); });
+        std::string held;
+        const std::vector<ld> C = poly_fit(src, r, 4, err, degree, [&](const std::vector<ld>& P) { return cpl_error(P, r, src); },
+                                           static_cast<ld>(kLowest), static_cast<ld>(Tc()), held);
         cpl_error(C, r, src);
-        note("CPLCOF", file, how + " of degree " + std::to_string(degree), range_text(r), err);
+        note("CPLCOF", file, how + " of degree " + std::to_string(degree) + held, range_text(r), err);
         data_range("CPLCOF", r, basis);
     }
     // A published polynomial of the record's form, copied when it stays positive from 1 K to
@@ -790,9 +813,9 @@ struct Builder {
         }
         const Correlation& k = chemsep("IdealGasHeatCapacityCp");
         const Curve src = curve(k, 1.0e-3L);
-        // Fitted from 100 K (or the lower limit) over the whole published range: like the
-        // copied ones it stays near C1 at the lowest temperatures of a report.
-        const Range r{std::max(k.tmin, 100.0L), k.tmax};
+        // Fitted from 100 K (or the lower limit) to 1000 K (or the upper), the temperatures of
+        // release studies; outside them the fit is only held positive.
+        const Range r{std::max(k.tmin, 100.0L), std::min(k.tmax, 1000.0L)};
         const bool polynomial = k.eqno == 1 || k.eqno == 2 || k.eqno == 3 || k.eqno == 4 || k.eqno == 5 || k.eqno == 100;
         if (polynomial) {
             std::vector<ld> C(6, 0.0L);
@@ -808,10 +831,12 @@ struct Builder {
         }
         double err = 0.0;
         int degree = 0;
+        std::string held;
         const std::vector<ld> P =
-            poly_fit(src, r, 5, err, degree, [&](const std::vector<ld>& Q) { return cpv_error(Q, r, src); });
+            poly_fit(src, r, 5, err, degree, [&](const std::vector<ld>& Q) { return cpv_error(Q, r, src); },
+                     static_cast<ld>(kLowest), static_cast<ld>(kVapourHighest), held);
         cpv_error(P, r, src);
-        note("CPVCOF", label(k), "fitted: a polynomial of degree " + std::to_string(degree) + "; J/kmol / 1000" + why_not,
+        note("CPVCOF", label(k), "fitted: a polynomial of degree " + std::to_string(degree) + "; J/kmol / 1000" + held + why_not,
              range_text(r), err);
         out.curves["CPVCOF"] = {src, r.lo, r.hi, label(k)};
         data_range("CPVCOF", r, "source");

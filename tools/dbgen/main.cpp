@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
         // Everything reported from here on comes from the file as QUELMORA reads it.
         const auto records = dbgen::read_database(slurp(out), out);
         const auto validation = dbgen::validate(src, built, records);
-        write((dir / "deviations.tsv").string(), dbgen::deviations_file(validation));
+        write((dir / "deviations.tsv").string(), dbgen::deviations_file(validation, dbgen::outside_aims(built, validation)));
         if (!readme.empty()) write(readme, dbgen::replace_tables(slurp(readme), dbgen::readme_tables(src, built, validation)));
         std::printf("dbgen: %zu compounds written to %s\n", records.size(), out.c_str());
     } catch (const std::exception& e) {

@@ -103,6 +103,18 @@ ReadmeTables readme_tables(const Sources& src, const std::vector<BuiltCompound>&
     for (const Exception& e : exceptions())
         t.exceptions += "| `" + e.name + "` | " + kPropertyNames[e.property] + " | " + fmt("%.1f", e.bound.median) +
                         " / " + fmt("%.1f", e.bound.max) + " | " + e.bound.reason + " |\n";
+    // The others outside the aims, by property and reason (deviations.tsv names them).
+    std::map<std::string, int> why;
+    std::vector<std::string> order_why;
+    for (const Outside& o : outside_aims(built, validation)) {
+        std::string r = o.reason;
+        if (r.rfind("the published equation gives", 0) == 0) r = "the published equation misses its own critical point by more than 10 %";
+        const std::string key = std::string(kPropertyNames[o.property]) + " | " + r;
+        if (!why.count(key)) order_why.push_back(key);
+        ++why[key];
+    }
+    t.exceptions += "\n| Property | Why | Compounds |\n|---|---|---|\n";
+    for (const std::string& k : order_why) t.exceptions += "| " + k + " | " + std::to_string(why[k]) + " |\n";
 
     t.left_out = "| ChemSep entry | CAS | Why it is not in the database |\n|---|---|---|\n";
     for (const LeftOut& l : src.list.left_out) t.left_out += "| " + l.name + " | " + l.cas + " | " + l.reason + " |\n";

@@ -141,7 +141,41 @@ Bound bound(const std::string& name, Property p, bool against_eos) {
     return aim(p, against_eos);
 }
 
-std::string deviations_file(const std::vector<Validation>& validation) {
+std::vector<Outside> outside_aims(const std::vector<BuiltCompound>& built, const std::vector<Validation>& validation) {
+    std::vector<Outside> out;
+    for (const Validation& v : validation) {
+        const BuiltCompound* b = nullptr;
+        for (const BuiltCompound& x : built)
+            if (x.compound.name == v.name) b = &x;
+        for (int p = 0; p < kProperties; ++p) {
+            const Deviation& d = v.dev[p];
+            const Bound a = aim(static_cast<Property>(p), d.eos);
+            if (d.median <= a.median && d.max <= a.max) continue;
+            Outside o{v.name, static_cast<Property>(p), d.median, d.max, ""};
+            const Bound given = bound(v.name, static_cast<Property>(p), d.eos);
+            if (!given.reason.empty()) {
+                o.reason = given.reason;
+            } else if (p == kPsat && !d.eos && b != nullptr && b->curves.count("VPPAR")) {
+                // The published equation at the record's TCRIT, against PCMPA.
+                const ld tc = static_cast<ld>(b->group.prop[qm::TCRIT].value), pc = static_cast<ld>(b->group.prop[qm::PCMPA].value);
+                const ld x = b->curves.at("VPPAR").f(tc) / pc;
+                char buf[200];
+                std::snprintf(buf, sizeof buf,
+                              "the published equation gives %.2Lf Pc at Tc: the record's curve, which ends at Pc, "
+                              "departs from it towards 0.9 Tc", x);
+                if (std::fabs(x - 1.0L) > 0.1L) o.reason = buf;
+            }
+            if (o.reason.empty()) {
+                o.reason = std::string("the record's form follows ") + (d.eos ? "the EOS" : "the published equation") +
+                           " no closer";
+            }
+            out.push_back(o);
+        }
+    }
+    return out;
+}
+
+std::string deviations_file(const std::vector<Validation>& validation, const std::vector<Outside>& outside) {
     std::string out = "name\treference\tpsat_at_TBOIL[%]";
     for (int p = 0; p < kProperties; ++p) {
         const std::string n = kPropertyNames[p];
@@ -159,7 +193,10 @@ std::string deviations_file(const std::vector<Validation>& validation) {
                           d.max, d.max_at);
             out += cells;
         }
-        out += "\n";
+        std::string why;
+        for (const Outside& o : outside)
+            if (o.name == v.name) why += (why.empty() ? "" : "; ") + std::string(kPropertyNames[o.property]) + ": " + o.reason;
+        out += "\t" + why + "\n";
     }
     return out;
 }

@@ -52,13 +52,24 @@ struct Exception {
 };
 const std::vector<Exception>& exceptions();
 
+// A compound and property outside the aims, with the reason: the documented exceptions, or
+// what the generator finds about the source (a vapour-pressure equation that misses its own
+// critical point), else the limit of the record's form. Empty reason: none found.
+struct Outside {
+    std::string name;
+    Property property;
+    double median = 0.0, max = 0.0;
+    std::string reason;
+};
+std::vector<Outside> outside_aims(const std::vector<BuiltCompound>& built, const std::vector<Validation>& validation);
+
 // Validates the records read from a database file; the compounds are matched to the built ones
 // (for the equations of state and the source curves) by name.
 std::vector<Validation> validate(const Sources& src, const std::vector<BuiltCompound>& built,
                                  const std::vector<ReadGroup>& records);
 
 // The deviation table (deviations.tsv): per compound and property, median and largest
-// deviation with its temperature.
-std::string deviations_file(const std::vector<Validation>& validation);
+// deviation with its temperature, and the reasons of those outside the aims.
+std::string deviations_file(const std::vector<Validation>& validation, const std::vector<Outside>& outside);
 
 }  // namespace dbgen

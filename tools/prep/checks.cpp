@@ -7,6 +7,7 @@
 
 #include "database.h"
 #include "input/settings.h"
+#include "names.h"
 
 namespace qmprep {
 
@@ -47,6 +48,9 @@ DatabaseNames read_database_names(const std::string& path) {
     qmtool::Database db;
     if (!qmtool::load_database(path, db, names.error)) return names;
     for (const qmtool::Compound& c : db.compounds) names.names.push_back(c.name);
+    std::string index_error;
+    names.has_index = qmtool::load_index(path, names.index, index_error);
+    if (!index_error.empty()) names.error = index_error;
     return names;
 }
 
@@ -139,27 +143,25 @@ void check_analysis(Readable& r, const DatabaseNames* db) {
         case qm::StepCheck::Ok: break;
     }
 
-    for (const SpeciesRow* s : species) {
-        if (std::any_of(s->name.begin(), s->name.end(), [](char c) { return std::islower(static_cast<unsigned char>(c)); })) {
-            r.diagnostics.push_back({s->line, s->col, true,
-                                     "names are case-sensitive: '" + s->name + "' is not '" + fold(s->name) + "'"});
-        }
+    if (db == nullptr) {
+        for (const SpeciesRow* s : species)
+            if (s->name.size() > 12 || s->name.find(' ') != std::string::npos)
+                r.diagnostics.push_back({s->line, s->col, false, "the species name '" + s->name + "' is not a name of 12 characters without blanks"});
+        return;
     }
-    if (db == nullptr) return;
     if (!db->error.empty()) {
         r.diagnostics.push_back({0, 0, false, "the database " + db->path + " cannot be read: " + db->error});
         return;
     }
+    // A CAS number, full name or synonym becomes the database's name first.
+    resolve_species(r, db->names, db->has_index ? &db->index : nullptr, db->path);
     auto holds = [db](const std::string& n) { return std::find(db->names.begin(), db->names.end(), n) != db->names.end(); };
     for (const SpeciesRow* s : species) {
-        if (s->name == "DRY_AIR" || holds(s->name)) continue;
-        std::string text = "species " + s->name + " is not in the database " + db->path;
-        const std::vector<std::string> near = closest_names(s->name, db->names);
-        if (!near.empty()) {
-            text += "; closest names it holds: ";
-            for (std::size_t k = 0; k < near.size(); ++k) text += (k > 0 ? ", " : "") + near[k];
+        if (std::any_of(s->name.begin(), s->name.end(), [](char c) { return std::islower(static_cast<unsigned char>(c)); }) &&
+            !holds(s->name)) {
+            r.diagnostics.push_back({s->line, s->col, true,
+                                     "names are case-sensitive: '" + s->name + "' is not '" + fold(s->name) + "'"});
         }
-        r.diagnostics.push_back({s->line, s->col, false, text});
     }
     for (const char* special : {"WATER", "NITROGEN", "OXYGEN", "HF"}) {
         if (!holds(special)) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "index.h"
 #include "readable.h"
 
 namespace qmprep {
@@ -15,6 +16,8 @@ struct DatabaseNames {
     std::string path;
     std::vector<std::string> names;
     std::string error;  // the file cannot be read
+    bool has_index = false;  // compounds.tsv beside it, read
+    qmtool::CompoundIndex index;
 };
 DatabaseNames read_database_names(const std::string& path);
 

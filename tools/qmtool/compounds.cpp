@@ -1,25 +1,90 @@
 // qmtool compounds [PATH]: the compounds of a database, in file order, with molecular mass,
 // normal boiling point and critical temperature. Records that cannot be read are reported on the
 // error output (exit status 1); the table lists every group that could be read.
+//
+// qmtool compounds --find TEXT [PATH]: the compounds whose name, full name, synonyms, CAS number
+// or formula hold TEXT (case-insensitive), from the database's index (compounds.tsv beside it),
+// with the name to give as SPECIES, the CAS number and the full name. Exit status 1 when none
+// does.
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "commands.h"
 #include "database.h"
 #include "database/record.h"
+#include "index.h"
 
 namespace qmtool {
 
+namespace {
+
+std::string folded(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool holds(const IndexEntry& e, const std::string& text) {
+    auto in = [&](const std::string& s) { return folded(s).find(text) != std::string::npos; };
+    if (in(e.name) || in(e.full_name) || in(e.cas) || in(e.formula)) return true;
+    for (const std::string& s : e.synonyms)
+        if (in(s)) return true;
+    return false;
+}
+
+int find(const std::string& text, const std::string& path, const Database& db) {
+    CompoundIndex index;
+    std::string error;
+    if (!load_index(path, index, error)) {
+        std::fprintf(stderr, "qmtool compounds: %s\n", error.empty() ? ("no index " + index_path(path)).c_str() : error.c_str());
+        return kFailed;
+    }
+    const std::string t = folded(text);
+    int n = 0;
+    for (const IndexEntry& e : index.entries) {
+        if (!holds(e, t)) continue;
+        // Only what the database itself holds can be given as SPECIES.
+        bool there = false;
+        for (const Compound& c : db.compounds) there = there || c.name == e.name;
+        if (!there) continue;
+        if (n++ == 0) std::printf("%-12s  %-12s  %s\n", "Name", "CAS", "Full name");
+        std::printf("%-12s  %-12s  %s\n", e.name.c_str(), e.cas.c_str(), e.full_name.c_str());
+    }
+    std::printf("%d compound%s holding \"%s\" in %s\n", n, n == 1 ? "" : "s", text.c_str(), path.c_str());
+    return n > 0 ? kOk : kFound;
+}
+
+}  // namespace
+
 int run_compounds(int argc, char** argv) {
+    // --find TEXT, anywhere among the arguments; the rest is the path.
+    std::string text;
+    bool finding = false;
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--find") == 0) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "qmtool: --find needs a text\nusage: qmtool compounds [--find TEXT] [PATH]\n");
+                return kFailed;
+            }
+            text = argv[++i];
+            finding = true;
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
     std::string path;
     int status = kOk;
-    if (!path_argument(argc, argv, "compounds [PATH]", path, status)) return status;
+    if (!path_argument(static_cast<int>(rest.size()), rest.data(), "compounds [--find TEXT] [PATH]", path, status)) return status;
     Database db;
     std::string error;
     if (!load_database(path, db, error)) {
         std::fprintf(stderr, "qmtool compounds: %s\n", error.c_str());
         return kFailed;
     }
+    if (finding) return find(text, path, db);
     std::printf("%-12s  %12s  %10s  %10s\n", "Name", "MMOL g/mol", "TBOIL K", "TCRIT K");
     for (const Compound& c : db.compounds)
         std::printf("%-12s  %12.6g  %10.6g  %10.6g\n", c.name.c_str(), static_cast<double>(c.group.PROP[qm::MMOL]),

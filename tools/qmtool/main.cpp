@@ -17,7 +17,9 @@ using qmtool::Command;
 const Command kCommands[] = {
     {"dbcheck", "dbcheck [PATH]", "check a compound database for what would make QUELMORA fail or print nonsense",
      qmtool::run_dbcheck},
-    {"compounds", "compounds [PATH]", "list the compounds of a database with molecular mass, boiling and critical point",
+    {"compounds", "compounds [PATH]",
+     "list the compounds of a database with molecular mass, boiling and critical point; with --find TEXT, those\n"
+     "                     whose name, full name, synonym, CAS number or formula holds TEXT",
      qmtool::run_compounds},
     {"prep", "prep FILE [OPTIONS]", "make RUNNAM.QMU and KELDRA$$.TIT here from a readable input file",
      qmtool::run_prep},
