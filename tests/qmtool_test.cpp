@@ -87,7 +87,7 @@ TEST(Qmtool, DbcheckPassesTheShippedDatabase) {
     for (const auto& args : {std::vector<std::string>{"dbcheck"}, std::vector<std::string>{"dbcheck", kShipped.string()}}) {
         const ToolResult r = run_qmtool({}, args);
         EXPECT_EQ(r.status, 0) << r.out;
-        EXPECT_EQ(r.out, "dbcheck: " + kShipped.string() + ": 40 compounds, no findings\n");
+        EXPECT_EQ(r.out, "dbcheck: " + kShipped.string() + ": 417 compounds, no findings\n");
         EXPECT_EQ(r.err, "");
     }
 }
@@ -130,7 +130,7 @@ TEST(Qmtool, DbcheckFindsEachFaultOfABrokenDatabase) {
         {"TBOIL above TCRIT", [](auto& db) { set_value(db, 2, 5, "7.0000000E+02"); },
          "line 2: WATER: TBOIL 700 K is not below TCRIT 647.096 K"},
         {"the vapour pressure at TBOIL off", [](auto& db) { set_value(db, 2, 5, "3.8000000E+02"); },
-         "line 2: WATER: vapour pressure at TBOIL 380 K is 1.27017 atm, more than 5 % from 1 atm"},
+         "line 2: WATER: vapour pressure at TBOIL 380 K is 1.27138 atm, more than 5 % from 1 atm"},
         {"a negative liquid heat capacity", [](auto& db) { set_value(db, 28, 8, "-1.000000E+06"); },
          "line 28: OXYGEN: liquid heat capacity -1121.73 J/(mol K) at 77.2905 K is not positive"},
         {"a negative vapour heat capacity", [](auto& db) { set_value(db, 28, 13, "-3.000000E+01"); },
@@ -172,8 +172,8 @@ TEST(Qmtool, CompoundsListsMassBoilingAndCriticalPoint) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
               "Name            MMOL g/mol     TBOIL K     TCRIT K\n"
-              "WATER              18.0153      373.15     647.096\n"
-              "NITROGEN           28.0134       77.35     126.192\n"
+              "WATER              18.0153     373.124     647.096\n"
+              "NITROGEN           28.0134      77.355     126.192\n"
               "OXYGEN             31.9988       90.19     154.581\n"
               "HF                 20.0063      292.67         461\n"
               "4 compounds in " + (tmp / "FOUR.QMD").string() + "\n");
@@ -182,7 +182,7 @@ TEST(Qmtool, CompoundsListsMassBoilingAndCriticalPoint) {
     const ToolResult all = run_qmtool({}, {"compounds"});
     EXPECT_EQ(all.status, 0);
     EXPECT_NE(all.out.find("\nBROMINE            159.808       331.9      584.15\n"), std::string::npos) << all.out;
-    EXPECT_NE(all.out.find("40 compounds in " + kShipped.string()), std::string::npos);
+    EXPECT_NE(all.out.find("417 compounds in " + kShipped.string()), std::string::npos);
 
     // A group it cannot read: the others are listed, the fault goes to the error output.
     std::vector<std::string> db = base();

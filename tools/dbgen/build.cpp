@@ -170,7 +170,8 @@ bool normal_fit(const std::vector<ld>& e, bool linear, const std::vector<double>
     return sse == sse;
 }
 
-ExponentFit exponent_fit(int nexp, bool linear, const Vec& tau, const Vec& y) {
+// `fixed`, when positive, is a second power that is not searched (tau**6 of the low range).
+ExponentFit exponent_fit(int nexp, bool linear, const Vec& tau, const Vec& y, ld fixed = 0.0L) {
     Vec lntau;
     for (const ld t : tau) lntau.push_back(std::log(t));
     std::vector<double> dtau, dlntau, dy;
@@ -183,6 +184,7 @@ ExponentFit exponent_fit(int nexp, bool linear, const Vec& tau, const Vec& y) {
         // Two powers too close together make a difference quotient whose coefficients cancel
         // beyond what the record's seven or eight digits hold.
         if (nexp == 2 && e[1] < e[0] + 0.2L) return false;
+        if (fixed > 0.0L && std::fabs(e[1] - e[0]) < 0.2L) return false;
         // Near Tc the heat of vaporisation falls as about tau**0.38; a smaller power would make it
         // drop almost vertically there.
         if (e[0] < 0.2L) return false;
@@ -200,9 +202,13 @@ ExponentFit exponent_fit(int nexp, bool linear, const Vec& tau, const Vec& y) {
         return f;
     };
     ExponentFit best;
+    auto with_fixed = [&](std::vector<ld> e) {
+        if (fixed > 0.0L) e.push_back(fixed);
+        return e;
+    };
     if (nexp == 1) {
         for (int i = 1; i <= 60; ++i) {
-            ExponentFit f = eval({0.05L * i});
+            ExponentFit f = eval(with_fixed({0.05L * i}));
             if (f.sse < best.sse) best = f;
         }
     } else {
@@ -897,7 +903,71 @@ struct Builder {
         }
         if (best.empty()) throw std::runtime_error("no fit of the heat of vaporisation is positive below TCRIT");
         for (int k = 0; k < 5; ++k) set(qm::HVCOF + 6 + k, best[static_cast<std::size_t>(k)]);
-        note("HVCOF", file, "fitted: high range " + best_what + "; " + unit, range_text(r), hvap_error(r, src));
+        std::string what = "high range " + best_what;
+        // Where one range follows the curve to no better than 0.3 %, two: the low range
+        // C2 tau**C3 + C4 tau**6 + C5 tau below a switch temperature, the high range above it
+        // (the upper switch a degree below the lower, so that the mid range is empty), each
+        // fitted on its side with the switch point weighted as 20 points, which keeps the two
+        // within the fit's error of each other there. The switch giving the smallest error is
+        // taken if it beats the one range.
+        if (best_err > 0.3) {
+            auto stored = [&]() {
+                std::vector<Stored> v;
+                for (int k = 0; k < 17; ++k) v.push_back(out.group.prop[qm::HVCOF + k]);
+                return v;
+            };
+            const std::vector<Stored> one = stored();
+            double two_err = best_err;
+            std::vector<Stored> two;
+            std::string two_what;
+            for (const ld trs : {0.5L, 0.6L, 0.7L, 0.8L, 0.9L}) {
+                const ld ts = trs * static_cast<ld>(tc);
+                if (ts <= r.lo + 0.1L * (r.hi - r.lo) || ts >= r.hi - 0.05L * (r.hi - r.lo)) continue;
+                const ld taus = 1.0L - trs, ys = src(ts);
+                Vec tl, yl, th, yh;
+                for (std::size_t i = 0; i < tau.size(); ++i) {
+                    const bool low = 1.0L - tau[i] < trs;
+                    (low ? tl : th).push_back(tau[i]);
+                    (low ? yl : yh).push_back(y[i]);
+                }
+                for (int k = 0; k < 20; ++k) {
+                    tl.push_back(taus);
+                    yl.push_back(ys);
+                    th.push_back(taus);
+                    yh.push_back(ys);
+                }
+                try {
+                    const ExponentFit lo = exponent_fit(1, true, tl, yl, 6.0L);
+                    ExponentFit hi = exponent_fit(2, true, th, yh);
+                    set(qm::HVCOF + 0, ts - 273.15L);
+                    set(qm::HVCOF + 5, ts - 273.15L - 1.0L);
+                    set(qm::HVCOF + 1, lo.x[0]);
+                    set(qm::HVCOF + 2, lo.e[0]);
+                    set(qm::HVCOF + 3, lo.x[1]);
+                    set(qm::HVCOF + 4, lo.x[2]);
+                    set(qm::HVCOF + 6, hi.x[0]);
+                    set(qm::HVCOF + 7, hi.e[0]);
+                    set(qm::HVCOF + 8, hi.x[1]);
+                    set(qm::HVCOF + 9, hi.e[1]);
+                    set(qm::HVCOF + 10, hi.x[2]);
+                } catch (const std::runtime_error&) {
+                    continue;
+                }
+                const double e = positive(hvap_of, tc) ? hvap_error(r, src) : std::numeric_limits<double>::infinity();
+                if (e < two_err) {
+                    two_err = e;
+                    two = stored();
+                    char buf[160];
+                    std::snprintf(buf, sizeof buf, "low range C2 tau**C3 + C4 tau**6 + C5 tau below %.2Lf K, high range "
+                                  "C7 tau**C8 + C9 tau**C10 + C11 tau above", ts);
+                    two_what = buf;
+                }
+            }
+            const std::vector<Stored>& take = two.empty() ? one : two;
+            for (int k = 0; k < 17; ++k) out.group.prop[qm::HVCOF + k] = take[static_cast<std::size_t>(k)];
+            if (!two.empty()) what = two_what;
+        }
+        note("HVCOF", file, "fitted: " + what + "; " + unit, range_text(r), hvap_error(r, src));
         data_range("HVCOF", r, basis);
     }
 
