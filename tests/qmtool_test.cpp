@@ -5,6 +5,9 @@
 
 #include <functional>
 
+#include "database.h"
+#include "database/record.h"
+#include "index.h"
 #include "support.h"
 
 namespace {
@@ -193,6 +196,58 @@ TEST(Qmtool, CompoundsListsMassBoilingAndCriticalPoint) {
     EXPECT_EQ(bad.out.find("NITROGEN"), std::string::npos) << bad.out;
     EXPECT_NE(bad.out.find("3 compounds in"), std::string::npos) << bad.out;
     EXPECT_NE(bad.err.find("line 17: NITROGEN: unreadable record"), std::string::npos) << bad.err;
+}
+
+// The index beside the shipped database: a row for every compound, in file order, each with one
+// of the three flammability provenances, and 0 and 0 exactly where the compound does not burn.
+TEST(Qmtool, TheShippedIndexDescribesEveryCompound) {
+    qmtool::CompoundIndex index;
+    std::string error;
+    ASSERT_TRUE(qmtool::load_index(kShipped.string(), index, error)) << error;
+    qmtool::Database db;
+    ASSERT_TRUE(qmtool::load_database(kShipped.string(), db, error)) << error;
+    ASSERT_EQ(index.entries.size(), db.compounds.size());
+    for (std::size_t i = 0; i < db.compounds.size(); ++i) {
+        const qmtool::IndexEntry& e = index.entries[i];
+        const float* P = db.compounds[i].group.PROP;
+        SCOPED_TRACE(e.name);
+        EXPECT_EQ(e.name, db.compounds[i].name);
+        EXPECT_FALSE(e.cas.empty() || e.formula.empty() || e.full_name.empty() || e.flammability_source.empty());
+        EXPECT_TRUE(e.reference == "eos" || e.reference == "source") << e.reference;
+        EXPECT_TRUE(e.flammability == "cited" || e.flammability == "does not burn" || e.flammability == "estimated");
+        EXPECT_EQ(e.does_not_burn(), P[qm::FLLOW] == 0.0f && P[qm::FLUPP] == 0.0f);
+        if (!e.does_not_burn()) {
+            EXPECT_LT(P[qm::FLLOW], P[qm::FLUPP]);
+        }
+    }
+}
+
+TEST(Qmtool, CompoundsFindsByNameFullNameSynonymCasAndFormula) {
+    struct Case {
+        const char* text;
+        const char* line;  // a line of the answer
+    } const cases[] = {
+        {"67-64-1", "ACETONE       67-64-1       acetone"},
+        {"methyl chloride", "METHYL_CHLOR  74-87-3       chloromethane"},
+        {"VINYL_chlor", "VINYL_CHLOR   75-01-4       vinyl chloride"},
+        {"c6h6", "BENZENE       71-43-2       benzene"},
+        {"1,3-butadiene", "BUTADIENE     106-99-0      1,3-butadiene"},
+    };
+    for (const Case& c : cases) {
+        const ToolResult r = run_qmtool({}, {"compounds", "--find", c.text});
+        EXPECT_EQ(r.status, 0) << c.text << r.err;
+        EXPECT_NE(r.out.find("\n" + std::string(c.line) + "\n"), std::string::npos) << c.text << ": " << r.out;
+    }
+    const ToolResult none = run_qmtool({}, {"compounds", "--find", "unobtainium"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "0 compounds holding \"unobtainium\" in " + kShipped.string() + "\n");
+    EXPECT_EQ(run_qmtool({}, {"compounds", "--find"}).status, 2);
+    // Without an index beside the database it has nothing to search.
+    TempDir tmp;
+    write_file(tmp / "FOUR.QMD", joined(base()));
+    const ToolResult bare = run_qmtool({}, {"compounds", "--find", "water", (tmp / "FOUR.QMD").string()});
+    EXPECT_EQ(bare.status, 2);
+    EXPECT_NE(bare.err.find("no index " + (tmp / "compounds.tsv").string()), std::string::npos) << bare.err;
 }
 
 }  // namespace
