@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Makes sure that the packages the build needs are there: the compiler, CMake, GoogleTest, and
-# the XML and JSON readers with which the database generator (tools/dbgen) reads its sources
-# (pugixml, nlohmann-json). Nothing to do when they are installed; otherwise installs the
-# missing Debian packages.
+# Makes sure that Debian packages are installed, installing those that are missing:
+#
+#   scripts/deps.sh [PACKAGE...]
+#
+# By default the packages the build needs: the compiler, CMake, GoogleTest, and the XML and JSON
+# readers with which the database generator (tools/dbgen) reads its sources (pugixml,
+# nlohmann-json).
 set -euo pipefail
 
-packages=(g++ cmake python3 libgtest-dev libpugixml-dev nlohmann-json3-dev)
+packages=("$@")
+[[ ${#packages[@]} -gt 0 ]] || packages=(g++ cmake python3 libgtest-dev libpugixml-dev nlohmann-json3-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

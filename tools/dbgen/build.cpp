@@ -1178,31 +1178,31 @@ std::vector<BuiltCompound> build_all(const Sources& src, unsigned threads) {
         for (std::size_t i; (i = next++) < list.size();) {
             const Compound& c = list[i];
             Builder b(src, c);
-            const char* step = "critical constants";
+            // The steps in the order their results are needed: TBOIL needs VPPAR, the fits TCRIT.
+            const std::pair<const char*, std::function<void()>> steps[] = {
+                {"critical constants", [&] { b.constants(); }},
+                {"FLLOW, FLUPP", [&] { b.identity(); }},
+                {"VPPAR", [&] { b.vapour_pressure(); }},
+                {"TBOIL", [&] { b.boiling_point(); }},
+                {"CPLCOF", [&] { b.liquid_heat_capacity(); }},
+                {"CPVCOF", [&] { b.vapour_heat_capacity(); }},
+                {"HVCOF", [&] { b.heat_of_vaporisation(); }},
+                {"RHLCOF", [&] { b.liquid_density(); }},
+                {"CNDCOF", [&] { b.transport(qm::CNDCOF, "CNDCOF"); }},
+                {"VISCOF", [&] { b.transport(qm::VISCOF, "VISCOF"); }},
+                {"the whole record",
+                 [&] {
+                     const auto P = b.record();
+                     const std::string bad = unphysical(P.data());
+                     if (!bad.empty()) throw std::runtime_error(bad);
+                 }},
+            };
+            const char* step = "";
             try {
-                b.constants();
-                step = "FLLOW, FLUPP";
-                b.identity();
-                step = "VPPAR";
-                b.vapour_pressure();
-                step = "TBOIL";
-                b.boiling_point();
-                step = "CPLCOF";
-                b.liquid_heat_capacity();
-                step = "CPVCOF";
-                b.vapour_heat_capacity();
-                step = "HVCOF";
-                b.heat_of_vaporisation();
-                step = "RHLCOF";
-                b.liquid_density();
-                step = "CNDCOF";
-                b.transport(qm::CNDCOF, "CNDCOF");
-                step = "VISCOF";
-                b.transport(qm::VISCOF, "VISCOF");
-                step = "the whole record";
-                const auto P = b.record();
-                const std::string bad = unphysical(P.data());
-                if (!bad.empty()) throw std::runtime_error(bad);
+                for (const auto& [name, run] : steps) {
+                    step = name;
+                    run();
+                }
             } catch (const std::exception& e) {
                 errors[i] = c.name + " " + step + ": " + e.what();
                 continue;

@@ -26,17 +26,26 @@ std::string at(const char* what, float v, float T) {
     return buf;
 }
 
-}  // namespace
-
-bool positive_on(float (*f)(const float* P, float T), const float* P, float lo, float hi) {
+// Calls f(T, last) at lo, lo + 0.5 K, ... and at hi itself (last), until it returns false;
+// whether it never did.
+template <class F>
+bool each_temperature(float lo, float hi, F f) {
     for (int i = 0;; ++i) {
         float T = lo + kStep * static_cast<float>(i);
         const bool last = !(T < hi);
         if (last) T = hi;
-        const float v = f(P, T);
-        if (!(std::isfinite(v) && v > 0.0f)) return false;
+        if (!f(T, last)) return false;
         if (last) return true;
     }
+}
+
+}  // namespace
+
+bool positive_on(float (*f)(const float* P, float T), const float* P, float lo, float hi) {
+    return each_temperature(lo, hi, [&](float T, bool) {
+        const float v = f(P, T);
+        return std::isfinite(v) && v > 0.0f;
+    });
 }
 
 std::string vapour_pressure_fault(const float* P) {
@@ -45,52 +54,49 @@ std::string vapour_pressure_fault(const float* P) {
     // The vapour pressure's floor: the program holds its exponent at -50.
     const float floor = P[qm::PCMPA] * std::exp(-50.0f);
     float before = 0.0f;
-    for (int i = 0;; ++i) {
-        float T = kLowest + kStep * static_cast<float>(i);
-        const bool last = !(T < tc);
-        if (last) T = tc;
+    std::string fault;
+    bool first = true;
+    each_temperature(kLowest, tc, [&](float T, bool) {
         const float p = psat(P, T);
-        if (!(std::isfinite(p) && p > 0.0f)) return at("vapour pressure", p, T);
-        if (i > 0 && !(p > before || (p == before && p <= floor * 1.0001f)))
-            return at("vapour pressure that does not rise with temperature:", p, T);
+        if (!(std::isfinite(p) && p > 0.0f)) {
+            fault = at("vapour pressure", p, T);
+        } else if (!first && !(p > before || (p == before && p <= floor * 1.0001f))) {
+            fault = at("vapour pressure that does not rise with temperature:", p, T);
+        }
+        first = false;
         before = p;
-        if (last) return "";
-    }
+        return fault.empty();
+    });
+    return fault;
 }
 
 std::string unphysical(const float* P) {
-    const std::string vp = vapour_pressure_fault(P);
-    if (!vp.empty()) return vp;
-    const float tc = P[qm::TCRIT];
-    for (int i = 0;; ++i) {
-        float T = kLowest + kStep * static_cast<float>(i);
-        const bool last = !(T < tc);
-        if (last) T = tc;
-        struct {
-            const char* what;
-            float v;
-        } const liquid[] = {{"liquid heat capacity", cpl(P, T)}, {"liquid density", rhol(P, T)}};
-        for (const auto& q : liquid)
-            if (!(std::isfinite(q.v) && q.v > 0.0f)) return at(q.what, q.v, T);
+    std::string fault = vapour_pressure_fault(P);
+    if (!fault.empty()) return fault;
+    struct Property {
+        const char* what;
+        float (*f)(const float*, float);
+    };
+    // The heat of vaporisation may be 0 at TCRIT itself.
+    each_temperature(kLowest, P[qm::TCRIT], [&](float T, bool last) {
+        for (const Property& q : {Property{"liquid heat capacity", cpl}, Property{"liquid density", rhol}}) {
+            const float v = q.f(P, T);
+            if (fault.empty() && !(std::isfinite(v) && v > 0.0f)) fault = at(q.what, v, T);
+        }
         const float h = hvap(P, T);
-        if (!(std::isfinite(h) && (h > 0.0f || (last && h == 0.0f)))) return at("heat of vaporisation", h, T);
-        if (last) break;
-    }
-    for (int i = 0;; ++i) {
-        float T = kLowest + kStep * static_cast<float>(i);
-        const bool last = !(T < kVapourHighest);
-        if (last) T = kVapourHighest;
-        struct {
-            const char* what;
-            float v;
-        } const vapour[] = {{"vapour heat capacity", cpv(P, T)},
-                            {"vapour thermal conductivity", cond(P, T)},
-                            {"vapour viscosity", visc(P, T)}};
-        for (const auto& q : vapour)
-            if (!(std::isfinite(q.v) && q.v > 0.0f)) return at(q.what, q.v, T);
-        if (last) break;
-    }
-    return "";
+        if (fault.empty() && !(std::isfinite(h) && (h > 0.0f || (last && h == 0.0f)))) fault = at("heat of vaporisation", h, T);
+        return fault.empty();
+    });
+    if (!fault.empty()) return fault;
+    each_temperature(kLowest, kVapourHighest, [&](float T, bool) {
+        for (const Property& q : {Property{"vapour heat capacity", cpv}, Property{"vapour thermal conductivity", cond},
+                                  Property{"vapour viscosity", visc}}) {
+            const float v = q.f(P, T);
+            if (fault.empty() && !(std::isfinite(v) && v > 0.0f)) fault = at(q.what, v, T);
+        }
+        return fault.empty();
+    });
+    return fault;
 }
 
 }  // namespace dbgen
