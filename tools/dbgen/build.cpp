@@ -1060,8 +1060,11 @@ struct Builder {
             const Fluid* f = eos;
             const ld M = f->molar_mass;
             const Curve src = [f, M](ld T) { return f->liquid_density(T) * M; };
-            fit_rhol(src, {f->tmin(), std::min(f->tmax(), static_cast<ld>(tc))}, eos_label(), "mol/m3 x the EOS's molar mass",
-                     "eos");
+            // To 0.98 TCRIT, as for the published curves: the last steep fall of the density at the
+            // critical point is beyond what three coefficients follow, and would pull the fit off
+            // below it.
+            fit_rhol(src, {f->tmin(), 0.98L * std::min(f->tmax(), static_cast<ld>(tc))}, eos_label(),
+                     "mol/m3 x the EOS's molar mass", "eos");
             return;
         }
         if (c.first40 && s.rhol_perry.has(cas)) {
@@ -1074,7 +1077,9 @@ struct Builder {
         }
         const Correlation& k = chemsep("LiquidDensity");
         if (k.eqno != 105 && k.eqno != 106) throw std::runtime_error(label(k) + ": not equation 105 or 106");
-        const ld hi = k.eqno == 105 ? std::min(k.tmax, k.c[2]) : std::min(k.tmax, cs->constant("CriticalTemperature"));
+        // Equation 105 ends at its own Tc-like C, with an infinite slope there: like the record's
+        // TCRIT, it is kept at 0.98 of it.
+        const ld hi = k.eqno == 105 ? std::min(k.tmax, 0.98L * k.c[2]) : std::min(k.tmax, cs->constant("CriticalTemperature"));
         fit_rhol(curve(k, mw), {k.tmin, std::min(hi, 0.98L * static_cast<ld>(tc))}, label(k), "kmol/m3 x MMOL", "source");
     }
 
