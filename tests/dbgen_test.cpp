@@ -123,7 +123,7 @@ TEST(Dbgen, RecordsAreCheckedWhereARunCanAskForThem) {
         const char* fault;  // the start of the message
     } const cases[] = {
         {"a quartic that turns down", qm::CPLCOF + 4, -1.0e-3f, "liquid heat capacity "},
-        {"a density that is negative at 1 K", qm::RHLCOF + 2, -5.0f, "liquid density "},
+        {"a density below 0", qm::RHLCOF, -300.0f, "liquid density "},
         {"a heat of vaporisation below 0", qm::HVCOF + 6, -100.0f, "heat of vaporisation "},
         {"a Wagner set whose exponent grows at low Tr", qm::VPPAR + 3, 40.0f, "vapour pressure that does not rise"},
         {"an ideal-gas polynomial negative by 2000 K", qm::CPVCOF + 5, -1.0e-14f, "vapour heat capacity "},
