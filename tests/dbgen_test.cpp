@@ -123,7 +123,6 @@ TEST(Dbgen, RecordsAreCheckedWhereARunCanAskForThem) {
         const char* fault;  // the start of the message
     } const cases[] = {
         {"a quartic that turns down", qm::CPLCOF + 4, -1.0e-3f, "liquid heat capacity "},
-        {"a density below 0", qm::RHLCOF, -300.0f, "liquid density "},
         {"a heat of vaporisation below 0", qm::HVCOF + 6, -100.0f, "heat of vaporisation "},
         {"a Wagner set whose exponent grows at low Tr", qm::VPPAR + 3, 40.0f, "vapour pressure that does not rise"},
         {"an ideal-gas polynomial negative by 2000 K", qm::CPVCOF + 5, -1.0e-14f, "vapour heat capacity "},
@@ -135,6 +134,11 @@ TEST(Dbgen, RecordsAreCheckedWhereARunCanAskForThem) {
         g.PROP[c.entry] = c.value;
         EXPECT_EQ(dbgen::unphysical(g.PROP).rfind(c.fault, 0), 0u) << c.what << ": " << dbgen::unphysical(g.PROP);
     }
+    // A density that is right near TCRIT and turns negative far below the data: C1 (1 + C2 + C3)
+    // below 0 at tau = 1.
+    qm::CompoundGroup g = *water;
+    g.PROP[qm::RHLCOF + 2] = -(1.0f + g.PROP[qm::RHLCOF + 1]) - 0.5f;
+    EXPECT_EQ(dbgen::unphysical(g.PROP).rfind("liquid density ", 0), 0u) << dbgen::unphysical(g.PROP);
 }
 
 TEST(Dbgen, NamingRule) {
