@@ -819,9 +819,10 @@ struct Builder {
         }
         const Correlation& k = chemsep("IdealGasHeatCapacityCp");
         const Curve src = curve(k, 1.0e-3L);
-        // Fitted from 100 K (or the lower limit) to 1000 K (or the upper), the temperatures of
-        // release studies; outside them the fit is only held positive.
-        const Range r{std::max(k.tmin, 100.0L), std::min(k.tmax, 1000.0L)};
+        // Fitted from 200 K (or the lower limit) to 1000 K (or the upper), the temperatures of
+        // release studies; outside them the fit is only held positive (below 200 K the published
+        // curves fall steeply, more than a polynomial follows together with the rest).
+        const Range r{std::max(k.tmin, 200.0L), std::min(k.tmax, 1000.0L)};
         const bool polynomial = k.eqno == 1 || k.eqno == 2 || k.eqno == 3 || k.eqno == 4 || k.eqno == 5 || k.eqno == 100;
         if (polynomial) {
             std::vector<ld> C(6, 0.0L);

@@ -165,9 +165,23 @@ std::vector<Outside> outside_aims(const std::vector<BuiltCompound>& built, const
                               "departs from it towards 0.9 Tc", x);
                 if (std::fabs(x - 1.0L) > 0.1L) o.reason = buf;
             }
-            if (o.reason.empty()) {
-                o.reason = std::string("the record's form follows ") + (d.eos ? "the EOS" : "the published equation") +
-                           " no closer";
+            if (o.reason.empty() && b != nullptr) {
+                const char* groups[kProperties] = {"VPPAR", "HVCOF", "RHLCOF", "CPVCOF"};
+                std::string how;
+                for (const Provenance& pr : b->provenance)
+                    if (pr.group == groups[p]) how = pr.how;
+                const std::string against = d.eos ? "the EOS" : "the published curve";
+                if (how.rfind("copied", 0) == 0) {
+                    o.reason = "the published correlation the record copies departs from " + against;
+                } else if (how.find("held") != std::string::npos) {
+                    o.reason = std::string("a fit held ") + (p == kPsat ? "rising" : "positive") +
+                               " wherever a run can ask for it follows " + against + " no closer";
+                } else {
+                    const char* form[kProperties] = {"four Wagner parameters through the critical point",
+                                                     "the record's ranges of the heat of vaporisation",
+                                                     "three coefficients", "a polynomial of degree 5 or less"};
+                    o.reason = std::string(form[p]) + " follow " + against + " no closer";
+                }
             }
             out.push_back(o);
         }
