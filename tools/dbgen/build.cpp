@@ -1085,9 +1085,9 @@ struct Builder {
     }
 
     // CNDCOF and VISCOF: C1 T**C2 / (1 + C3/T + C4/T**2), the published equation 102 copied when
-    // it stays positive from 1 K to 2000 K (a negative C3 makes a pole at T = -C3); otherwise
-    // C1 T**C2 / (1 + C3/T) with C3 >= 0 fitted to the published curve: least squares of the
-    // logarithm, linear in ln C1 and C2 for each C3 of a search.
+    // it stays positive from 1 K to 2000 K (a negative C3 can make a pole); otherwise fitted to
+    // the published curve with a denominator that stays positive: least squares of the
+    // logarithm, linear in ln C1 and C2 for each C3 and C4 of a search.
     void transport(int first, const char* group) {
         const std::string& cas = c.cas;
         const bool viscosity = first == qm::VISCOF;
@@ -1130,43 +1130,80 @@ struct Builder {
                 return;
             }
         }
-        // ln y + ln(1 + C3/T) = ln C1 + C2 ln T, for C3 = 0 and on a search from 1 K to 2000 K.
+        // The denominators that stay positive at every T > 0: C3 >= 0 with C4 >= 0, or any C3 with
+        // C4 > C3**2 / 4. For each (C3, C4) of a search over both families,
+        // ln y + ln(1 + C3/T + C4/T**2) = ln C1 + C2 ln T is linear in ln C1 and C2.
         const std::vector<float> temps = grid(r, 200);
-        auto fit = [&](ld c3, Vec& x) {
+        // The search in double precision by the closed form of a straight line; the one found
+        // is fitted again by QR in extended precision.
+        std::vector<double> lt, lny, inv;
+        for (const float T : temps) {
+            const ld t = static_cast<ld>(T);
+            lt.push_back(std::log(static_cast<double>(T)));
+            lny.push_back(static_cast<double>(std::log(src(t))));
+            inv.push_back(1.0 / static_cast<double>(T));
+        }
+        auto sse_of = [&](ld c3, ld c4) {
+            const double a3 = static_cast<double>(c3), a4 = static_cast<double>(c4);
+            const std::size_t n = lt.size();
+            std::vector<double> yy(n);
+            double mx = 0, my = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                yy[i] = lny[i] + std::log1p(a3 * inv[i] + a4 * inv[i] * inv[i]);
+                mx += lt[i];
+                my += yy[i];
+            }
+            mx /= static_cast<double>(n);
+            my /= static_cast<double>(n);
+            double sxy = 0, sxx = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                sxy += (lt[i] - mx) * (yy[i] - my);
+                sxx += (lt[i] - mx) * (lt[i] - mx);
+            }
+            const double slope = sxy / sxx;
+            double sse = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                const double d = my + slope * (lt[i] - mx) - yy[i];
+                sse += d * d;
+            }
+            return sse;
+        };
+        auto fit = [&](ld c3, ld c4, Vec& x) {
             std::vector<Vec> rows;
             Vec y;
             for (const float T : temps) {
                 const ld t = static_cast<ld>(T);
                 rows.push_back({1.0L, std::log(t)});
-                y.push_back(std::log(src(t)) + std::log(1.0L + c3 / t));
+                y.push_back(std::log(src(t)) + std::log(1.0L + c3 / t + c4 / (t * t)));
             }
             x = least_squares(rows, y);
-            ld sse = 0.0L;
-            for (std::size_t i = 0; i < rows.size(); ++i) {
-                const ld d = x[0] + x[1] * rows[i][1] - y[i];
-                sse += d * d;
-            }
-            return sse;
         };
-        ld best_c3 = 0.0L;
-        Vec best_x;
-        ld best = fit(0.0L, best_x);
-        for (ld c3 = 1.0L; c3 <= 2000.0L; c3 *= 1.05L) {
-            Vec x;
-            const ld e = fit(c3, x);
+        ld best_c3 = 0.0L, best_c4 = 0.0L;
+        double best = sse_of(0.0L, 0.0L);
+        auto consider = [&](ld c3, ld c4) {
+            const double e = sse_of(c3, c4);
             if (e < best) {
                 best = e;
                 best_c3 = c3;
-                best_x = x;
+                best_c4 = c4;
             }
-        }
+        };
+        std::vector<ld> scale = {0.0L};
+        for (ld v = 1.0L; v <= 3000.0L; v *= 1.2L) scale.push_back(v);
+        for (const ld c3 : scale)
+            for (const ld c4 : scale) consider(c3, c4 * c4);
+        for (ld a = 1.0L; a <= 1500.0L; a *= 1.2L)
+            for (const ld f : {1e-3L, 1e-2L, 0.03L, 0.1L, 0.3L, 1.0L, 3.0L}) consider(-2.0L * a, a * a * (1.0L + f));
+        Vec best_x;
+        fit(best_c3, best_c4, best_x);
         set(first, std::exp(best_x[0]));
         set(first + 1, best_x[1]);
         set(first + 2, best_c3);
-        set(first + 3, 0.0L);
+        set(first + 3, best_c4);
         if (!positive(ok, kVapourHighest)) throw std::runtime_error(std::string(group) + ": the fit is not positive");
         note(group, file,
-             std::string("fitted: C1 T**C2 / (1 + C3/T)") + (published ? " (the published C3/T + C4/T**2 turns the curve negative below its range)" : ""),
+             std::string("fitted with a denominator positive at every temperature") +
+                 (published ? " (the published C3/T + C4/T**2 turns the curve negative below its range)" : ""),
              range_text(r), error());
         data_range(group, r, "source");
     }
