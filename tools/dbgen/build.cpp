@@ -222,7 +222,7 @@ ExponentFit exponent_fit(int nexp, bool linear, const Vec& tau, const Vec& y, ld
         }
     }
     if (!std::isfinite(best.sse)) throw std::runtime_error("exponent fit: no exponents give a solution");
-    for (ld step = 0.05L; step > 1e-6L; step /= 2.0L) {
+    for (ld step = 0.05L; step > 1e-4L; step /= 2.0L) {
         bool moved = true;
         while (moved) {
             moved = false;
