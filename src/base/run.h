@@ -31,8 +31,10 @@ struct RunPlace {
 // How a run may use the machine. Nothing of it changes what the run writes.
 struct RunSettings {
     // Threads that may compute the rows of the report's tables: 1 computes them all in the
-    // run's own thread.
+    // run's own thread; 0 takes as many as the processors the process may run on, at most
+    // `thread_limit`.
     int threads = 1;
+    int thread_limit = 0;  // 0: no limit
     // Tables of fewer rows in all are computed in the run's own thread: for them, starting
     // threads costs more than it saves.
     std::int64_t threaded_rows = 20000;

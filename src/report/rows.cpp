@@ -1,5 +1,7 @@
 #include "report/rows.h"
 
+#include <sched.h>
+
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -252,8 +254,15 @@ void write_tables(OutputFile& rep, const CompoundTable& table, const Grid& grid,
     for (int I = 1; I <= table.NCOMP; ++I) {
         if (listed(table, I) && grid.NSTEP >= 0) rows += grid.NSTEP + 1;
     }
-    const int threads = settings.threads < kMaxThreads ? settings.threads : kMaxThreads;
-    if (threads < 2 || rows < settings.threaded_rows) return write_tables_here(rep, table, grid);
+    if (settings.threads == 1 || rows < settings.threaded_rows) return write_tables_here(rep, table, grid);
+    int threads = settings.threads;
+    if (threads == 0) {
+        cpu_set_t cpus;
+        threads = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
+    }
+    if (settings.thread_limit > 0 && threads > settings.thread_limit) threads = settings.thread_limit;
+    if (threads > kMaxThreads) threads = kMaxThreads;
+    if (threads < 2) return write_tables_here(rep, table, grid);
     std::unique_ptr<ParallelTables> parallel;
     try {
         parallel = std::make_unique<ParallelTables>(table, threads);

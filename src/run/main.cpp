@@ -1,6 +1,4 @@
 // QUELMORA: one analysis per run, in the current directory; no arguments, no console input.
-#include <sched.h>
-
 #include <csignal>
 #include <cstdlib>
 
@@ -8,17 +6,14 @@
 
 namespace {
 
-// The threads that may compute the report's tables: the processors this process may run on,
-// at most QUELMORA_THREADS when that is set to a whole number of 1 or more.
-int threads_to_use() {
-    cpu_set_t cpus;
-    int n = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
-    if (const char* limit = std::getenv("QUELMORA_THREADS")) {
-        char* end = nullptr;
-        const long k = std::strtol(limit, &end, 10);
-        if (end != limit && *end == '\0' && k >= 1 && k < n) n = static_cast<int>(k);
-    }
-    return n > 0 ? n : 1;
+// The bound QUELMORA_THREADS sets on the threads that compute the report's tables, when it is a
+// whole number of 1 or more; else none.
+int thread_limit() {
+    const char* limit = std::getenv("QUELMORA_THREADS");
+    if (limit == nullptr) return 0;
+    char* end = nullptr;
+    const long k = std::strtol(limit, &end, 10);
+    return end != limit && *end == '\0' && k >= 1 && k <= 1024 ? static_cast<int>(k) : 0;
 }
 
 }  // namespace
@@ -28,7 +23,8 @@ int main() {
     // writer's failure path and says why, rather than being killed without a word.
     std::signal(SIGXFSZ, SIG_IGN);
     qm::RunSettings settings;
-    settings.threads = threads_to_use();
+    settings.threads = 0;  // the processors the process may run on, counted when a table is long
+    settings.thread_limit = thread_limit();
     qm::Run run({}, settings);
     return static_cast<int>(qm::QMMAIN(run));
 }
