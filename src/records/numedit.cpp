@@ -322,8 +322,20 @@ inline std::uint64_t eight_digits(std::uint32_t n) {
 constexpr std::uint64_t kAsciiZeros = 0x3030303030303030ULL;
 constexpr std::uint64_t kBlanks8 = 0x2020202020202020ULL;
 
-// Bytes 0..n-1 set, n = 0..7.
-inline std::uint64_t low_bytes(int n) { return (std::uint64_t{1} << (8 * n)) - 1; }
+// Bytes 0..n-1 set, n = 0..8, and the point in byte n.
+struct ByteMasks {
+    std::uint64_t low[9];
+    std::uint64_t point[9];
+};
+constexpr ByteMasks make_byte_masks() {
+    ByteMasks m{};
+    for (int n = 0; n <= 8; ++n) {
+        m.low[n] = n == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
+        m.point[n] = n == 8 ? 0 : std::uint64_t{'.'} << (8 * n);
+    }
+    return m;
+}
+constexpr ByteMasks kMasks = make_byte_masks();
 
 inline void store8(char* p, std::uint64_t v) { std::memcpy(p, &v, 8); }
 inline void store4(char* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
@@ -376,26 +388,21 @@ void fast_g(char* out, float x) {
     if (q >= kTenInt[D + 1]) return edit_real_reference(out, W, D, 1, x);
     const auto n = static_cast<std::uint32_t>(q);
     // The D + 1 digits of n, the point after the first `point` of them (the decimals after it
-    // move up one byte; without decimals there are none to move), leading zeros of the integer
-    // part blanked but for the one in front of the point, and the sign in front of the first
-    // digit kept.
+    // move up one byte), and leading zeros of the integer part blanked but for the one in front
+    // of the point. The sign, if any, goes in the last blank before the digits: column 0 of the
+    // field or a blanked zero, a blank either way.
     const std::uint64_t raw = eight_digits(n) >> (8 * (7 - D));
     const std::uint64_t digits = raw + (kAsciiZeros >> (8 * (7 - D)));
     const int point = D + 1 - decimals;
-    std::uint64_t text =
-        (digits & low_bytes(point)) | std::uint64_t{'.'} << (8 * point) | (digits & ~low_bytes(point)) << 8;
+    std::uint64_t text = (digits & kMasks.low[point]) | kMasks.point[point] | (digits & ~kMasks.low[point]) << 8;
     if constexpr (D + 2 < 8) text |= kBlanks8 << (8 * (D + 2));
     const int zeros = __builtin_ctzll(raw) / 8;
     const int blanks = zeros < point - 1 ? zeros : point - 1;
-    text = (text & ~low_bytes(blanks)) | (kBlanks8 & low_bytes(blanks));
-    // A negative value: the "-" in the last blank before the digits, or in column 0 when there is
-    // none.
-    const bool sign_in_text = negative & (blanks > 0);
-    const std::uint64_t sign_byte = static_cast<std::uint64_t>(sign_in_text) * 0xFF << (8 * (blanks > 0 ? blanks - 1 : 0));
-    text = (text & ~sign_byte) | (0x2D2D2D2D2D2D2D2DULL & sign_byte);
-    out[0] = static_cast<char>(' ' + (negative & (blanks == 0)) * ('-' - ' '));
+    text = (text & ~kMasks.low[blanks]) | (kBlanks8 & kMasks.low[blanks]);
+    out[0] = ' ';
     store8(out + 1, text);
     store4(out + D + 3, 0x20202020u);
+    out[blanks] = negative ? '-' : ' ';
 }
 
 }  // namespace
