@@ -293,10 +293,11 @@ inline bool fast_significant(float ax, int sig, int& e10, std::uint32_t& n) {
         if (s < kScaleLow || s > kScaleHigh) return false;
         const double y = xd * kScale[s - kScaleLow];
         if (!(y < 16777216.0)) return false;
-        const auto whole = static_cast<std::uint32_t>(y);
-        const double frac = y - static_cast<double>(whole);
-        if (std::fabs(frac - 0.5) < 0x1p-24) return false;
-        n = whole + (frac > 0.5 ? 1u : 0u);
+        // y + 2**52 holds y rounded to an integer in its low bits; y lies within 2**-24 of a
+        // half exactly when it lies more than 0.5 - 2**-24 from that integer.
+        const double t = y + 0x1p52;
+        if (std::fabs(y - (t - 0x1p52)) > 0.5 - 0x1p-24) return false;
+        n = static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(t));
         if (n >= kTenInt[sig]) {
             ++e10;  // rounds up to the next power of ten, or the exponent was one low
         } else if (n < kTenInt[sig - 1]) {
@@ -308,15 +309,32 @@ inline bool fast_significant(float ax, int sig, int& e10, std::uint32_t& n) {
     return false;
 }
 
+// The two decimal digits of every p < 100 as byte values 0..9, the tens in the lower byte.
+struct PairValues {
+    std::uint64_t of[100];
+};
+constexpr PairValues make_pair_values() {
+    PairValues t{};
+    for (int p = 0; p < 100; ++p) t.of[p] = static_cast<std::uint64_t>(p / 10) | static_cast<std::uint64_t>(p % 10) << 8;
+    return t;
+}
+constexpr PairValues kPairValues = make_pair_values();
+
 // The eight decimal digits of n < 10**8 as byte values 0..9, the most significant digit in the
-// lowest byte (first in memory): two digit pairs per 32-bit lane, then one digit per byte.
+// lowest byte (first in memory). n * ceil(2**48 / 10**6) holds n / 10**6 in its bits from 48
+// up, with a fraction below them accurate enough for the remaining six digits to come out two
+// at a time, each by a multiplication by 100.
 inline std::uint64_t eight_digits(std::uint32_t n) {
-    const std::uint64_t high = n / 10000;
-    std::uint64_t x = high | ((n - high * 10000) << 32);
-    std::uint64_t q = ((x * 10486) >> 20) & 0x0000007F0000007FULL;  // each lane / 100
-    x = q | ((x - q * 100) << 16);
-    q = ((x * 103) >> 10) & 0x000F000F000F000FULL;  // each 16-bit lane / 10
-    return q | ((x - q * 10) << 8);
+    constexpr std::uint64_t kFraction = (std::uint64_t{1} << 48) - 1;
+    std::uint64_t y = std::uint64_t{n} * 281474977u;
+    const std::uint64_t p0 = y >> 48;
+    y = (y & kFraction) * 100;
+    const std::uint64_t p1 = y >> 48;
+    y = (y & kFraction) * 100;
+    const std::uint64_t p2 = y >> 48;
+    y = (y & kFraction) * 100;
+    const std::uint64_t p3 = y >> 48;
+    return kPairValues.of[p0] | kPairValues.of[p1] << 16 | kPairValues.of[p2] << 32 | kPairValues.of[p3] << 48;
 }
 
 constexpr std::uint64_t kAsciiZeros = 0x3030303030303030ULL;
