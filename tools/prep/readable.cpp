@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "closest.h"
 #include "records/reader.h"
 
 namespace qmprep {
@@ -16,12 +17,6 @@ bool is_block_keyword(std::string_view w) {
     return w == "TITLE" || w == "POLLUTAN" || w == "OUTPUT" || w == "ENDLEV" || w == "LAST" || w == "PROJECT";
 }
 bool is_output_keyword(std::string_view w) { return w == "MINTEMP" || w == "MAXTEMP" || w == "DIFTEMP"; }
-
-std::string upper(std::string_view s) {
-    std::string u(s);
-    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return u;
-}
 
 // Positions are 0-based inside the parser and 1-based in diagnostics.
 struct Token {
@@ -112,9 +107,9 @@ private:
         std::size_t blank = word.text.find(' ');
         const Token kw{word.text.substr(0, blank), word.col};
         if (!is_block_keyword(kw.text)) {
-            if (is_block_keyword(upper(kw.text))) {
+            if (is_block_keyword(upper_case(kw.text))) {
                 return error(kw.col, "unknown keyword '" + std::string(kw.text) + "': keywords are upper case (" +
-                                         upper(kw.text) + ")");
+                                         upper_case(kw.text) + ")");
             }
             if (kw.text == "SPECIES" || is_output_keyword(kw.text)) {
                 return error(kw.col, std::string(kw.text) + " needs '=' and a value");
@@ -159,7 +154,7 @@ private:
         if (kw.text.empty()) return error(eq, "a keyword is missing before '='");
         if (kw.text == "SPECIES") return species(kw, value);
         if (is_output_keyword(kw.text)) return output_value(kw, value);
-        const std::string up = upper(kw.text);
+        const std::string up = upper_case(kw.text);
         if (up == "SPECIES" || is_output_keyword(up)) {
             return error(kw.col, "unknown keyword '" + std::string(kw.text) + "': keywords are upper case (" + up + ")");
         }
