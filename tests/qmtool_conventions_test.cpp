@@ -15,7 +15,7 @@ using namespace qmtest;
 // broken database, a block file that the readable form cannot express.
 void fixtures(const fs::path& dir) {
     write_file(dir / "TANK1.QIN", kTypicalReadable);
-    write_file(dir / "BAD.QIN", "POLLUTAN\n   SPECIES = AMONIA, 100\n");
+    write_file(dir / "BAD.QIN", "POLLUTAN\n   SPECIES = AMONIA, 100\nENDLEV\nLAST\n");
     std::string db = test_database();
     db.erase(db.find("HF          "));
     write_file(dir / "NOHF.QMD", db);

@@ -48,7 +48,7 @@ TEST(QmtoolPrep, UserErrorsWriteNothing) {
     const fs::path run = tmp / "run";
     fs::create_directory(run);
     write_file(tmp / "TEST.QMD", test_database());
-    write_file(run / "BAD.QIN", "POLLUTAN\n   SPECIES = AMONIA, 100\n");
+    write_file(run / "BAD.QIN", "POLLUTAN\n   SPECIES = AMONIA, 100\nENDLEV\nLAST\n");
     ToolResult r = run_qmtool(run, {"prep", "BAD.QIN", "--db", (tmp / "TEST.QMD").string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "BAD.QIN:2:14: error: species AMONIA is not in the database " + (tmp / "TEST.QMD").string() +
