@@ -162,6 +162,12 @@ struct Positive {
     float first_T = 0.0f, last_T = 0.0f, first_value = 0.0f;
 };
 
+std::string trimmed(std::string s) {
+    s.erase(0, s.find_first_not_of(' '));
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
 std::string celsius(float T) { return number_text(T - qm::TZERO) + " C"; }
 
 std::string count_text(std::int64_t n) {
@@ -245,15 +251,15 @@ void check_tables(Readable& r, const qmtool::Database& db, const Taken& t, const
     // Temperatures printed alike: the report prints them with 4 significant digits.
     if (walk && temperatures > 1) {
         std::int64_t same = 0;
-        float first_same = 0.0f;
-        char before[12] = {}, now[12] = {};
+        std::string first_same;
+        char before[11] = {}, now[11] = {};
         bool have = false;
         float T = g.TSTART + qm::TZERO;
         for (std::int64_t J = 0; J <= g.NSTEP; ++J) {
             if (T > 0.0f) {
                 qm::edit_G11_4(now, T - qm::TZERO);
                 if (have && std::equal(now, now + 11, before)) {
-                    if (same++ == 0) first_same = T;
+                    if (same++ == 0) first_same = std::string(now, 11);
                 }
                 std::copy(now, now + 11, before);
                 have = true;
@@ -265,14 +271,16 @@ void check_tables(Readable& r, const qmtool::Database& db, const Taken& t, const
                                      "DIFTEMP " + number_text(t.diftemp) +
                                          " is finer than the 4 digits the report prints of a temperature: " +
                                          count_text(same) + " rows of each table show the temperature of the row before (the first at " +
-                                         celsius(first_same) + ")"});
+                                         trimmed(first_same) + " C)"});
         }
     }
 
     std::int64_t bytes = kReportBaseBytes + kSpeciesBytes * static_cast<std::int64_t>(t.species.size());
     std::int64_t rows = 0;
+    int counted = 0;  // compounds whose tables are counted: not those whose records are at fault
     for (const Needed& n : needed) {
         if (n.tables == 0 || n.group == nullptr || n.faulty) continue;
+        ++counted;
         std::vector<const qm::ValidityRange*> ranges[kColumnCount];
         for (std::size_t k = 0; k < kColumnCount; ++k) {
             for (const char* group : kColumns[k].groups) {
@@ -321,6 +329,7 @@ void check_tables(Readable& r, const qmtool::Database& db, const Taken& t, const
         }
     }
 
+    if (counted == 0) return;
     if (rows == 0) {
         const std::string text =
             g.NSTEP < 0 ? "DIFTEMP " + number_text(t.diftemp) +
