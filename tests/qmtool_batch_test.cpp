@@ -32,7 +32,7 @@ TEST(QmtoolBatch, EachAnalysisInItsFolderOneFailing) {
     }
     std::sort(ended.begin(), ended.end());
     EXPECT_EQ(ended, (std::vector<std::string>{"A", "B", "BAD", "C"})) << r.out;
-    const std::string bad_error = (tmp / "BAD.QIN").string() + ":2:12: error: species AMONIA is not in the database " +
+    const std::string bad_error = "BAD.QIN:2:12: error: species AMONIA is not in the database " +
                                   installed_database().string() + "; closest names it holds: AMMONIA";
     // The table, in the order of the command line, and the messages of the one that failed.
     EXPECT_NE(r.out.find("\nanalysis  how it ended\n"

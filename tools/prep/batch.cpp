@@ -1,12 +1,14 @@
 #include "batch.h"
 
+#include <fcntl.h>
+#include <malloc.h>
 #include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,7 +19,6 @@
 #include <thread>
 #include <vector>
 
-#include "child.h"
 
 namespace qmprep {
 
@@ -63,7 +64,8 @@ std::string outcome(const Analysis& a) {
     return "failed (exit status " + std::to_string(a.status) + ")";
 }
 
-// Runs one analysis in its folder.
+// Prepares and runs one analysis in its folder, in this process: one process for each would cost
+// more than the analysis itself.
 void run_one(const PrepOptions& o, Analysis& a) {
     std::error_code ec;
     const fs::path folder = fs::current_path(ec) / a.runnam;
@@ -80,13 +82,16 @@ void run_one(const PrepOptions& o, Analysis& a) {
         a.errors = "qmtool prep: " + folder.string() + " is there and is not a folder\n";
         return;
     }
-    std::vector<std::string> argv = {o.self, "prep", fs::absolute(a.file, ec).string(), "--db", o.db};
-    if (o.run) argv.push_back("--run");
-    if (o.force) argv.push_back("--force");
-    const Finished f = run_program(argv, folder.string(), false, true);
-    a.status = f.status;
-    a.errors = f.errors;
-    if (!f.start_error.empty()) a.errors += "qmtool prep: cannot start " + o.self + ": " + f.start_error + "\n";
+    const int dirfd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dirfd < 0) {
+        a.status = 2;
+        a.errors = "qmtool prep: the folder " + folder.string() + " cannot be opened: " + std::strerror(errno) + "\n";
+        return;
+    }
+    Said said;
+    a.status = prepare_in(o, a.file, folder.string(), dirfd, &said);
+    close(dirfd);
+    a.errors = said.err;
 }
 
 }  // namespace
@@ -118,6 +123,22 @@ int run_batch(const PrepOptions& o) {
         all.push_back({file, runnam, false, -1, {}});
     }
 
+    std::error_code ec;
+    qmtool::Database db;
+    std::string error;
+    if (!qmtool::load_database(fs::absolute(o.db, ec).lexically_normal().string(), db, error)) {
+        std::fprintf(stderr, "qmtool prep: the database %s\n", error.c_str());
+        return 2;
+    }
+    PrepOptions shared = o;
+    shared.database = &db;
+    // The runs of the threads allocate and free their file buffers again and again: memory given
+    // back to the system at each free would stop every thread of the process for the page-table
+    // updates, so it is kept for the next run.
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    // A run's writes meet a limit on file sizes as a write error, not as the end of the batch.
+    std::signal(SIGXFSZ, SIG_IGN);
     const int jobs = std::max(1, std::min<int>(o.jobs > 0 ? o.jobs : cores(), static_cast<int>(all.size())));
     const bool terminal = isatty(STDOUT_FILENO) != 0;
     std::mutex m;
@@ -134,7 +155,7 @@ int run_batch(const PrepOptions& o) {
                     i = next++;
                 }
                 Analysis a = all[i];
-                run_one(o, a);
+                run_one(shared, a);
                 {
                     std::lock_guard<std::mutex> lock(m);
                     all[i] = a;

@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <set>
@@ -22,6 +24,7 @@
 #include "preflight.h"
 #include "readable.h"
 #include "records/files.h"
+#include "run/qmmain.h"
 #include "run/runname.h"
 #include "child.h"
 
@@ -64,136 +67,186 @@ bool read_text(const std::string& path, std::string& text, std::string& error) {
     return true;
 }
 
-// Creates `path` new (replacing an existing file only with force) and writes it.
-template <class Fill>
-bool write_new(const std::string& path, bool force, Fill fill) {
-    if (force) {
-        std::error_code ec;
-        if (fs::is_regular_file(fs::symlink_status(path, ec))) fs::remove(path, ec);
-    }
-    qm::OutputFile out;
-    const int err = out.create(AT_FDCWD, path.c_str(), path);
-    if (err != 0) {
-        std::fprintf(stderr, "qmtool prep: %s: %s%s\n", path.c_str(), std::strerror(err),
-                     err == EEXIST ? " (use --force to replace it)" : "");
-        return false;
-    }
-    try {
-        fill(out);
-        out.close();
-    } catch (const qm::RecordFailure& f) {
-        // The writer's own message, as QUELMORA gives it.
-        std::printf("%s\r\n", f.message);
-        return false;
-    }
-    return true;
-}
-
-std::set<std::string> files_here() {
+std::set<std::string> files_in(const fs::path& folder) {
     std::set<std::string> names;
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(".", ec)) names.insert(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(folder, ec)) names.insert(e.path().filename().string());
     return names;
 }
 
+// One analysis in one folder, its messages printed or collected.
+class Preparation {
+public:
+    Preparation(const PrepOptions& o, const fs::path& folder, int dirfd, Said* said)
+        : o_(o), folder_(folder), dirfd_(dirfd), said_(said) {}
+
+    int run(const std::string& file);
+
+private:
+    void out(const std::string& s) {
+        if (said_ != nullptr) {
+            said_->out += s;
+        } else {
+            std::fputs(s.c_str(), stdout);
+        }
+    }
+    void err(const std::string& s) {
+        if (said_ != nullptr) {
+            said_->err += s;
+        } else {
+            std::fflush(stdout);
+            std::fputs(s.c_str(), stderr);
+        }
+    }
+    bool exists(const std::string& name) const {
+        std::error_code ec;
+        return fs::exists(fs::symlink_status(folder_ / name, ec));
+    }
+
+    bool write_new(const std::string& name, const std::function<void(qm::OutputFile&)>& fill);
+    bool clear_outputs(const std::string& runnam);
+    int run_quelmora(const std::string& runnam, const std::string& dbpath);
+
+    const PrepOptions& o_;
+    fs::path folder_;
+    int dirfd_;
+    Said* said_;
+};
+
+// Creates `name` new (replacing an existing file only with force) and writes it.
+bool Preparation::write_new(const std::string& name, const std::function<void(qm::OutputFile&)>& fill) {
+    std::error_code ec;
+    if (o_.force && fs::is_regular_file(fs::symlink_status(folder_ / name, ec))) fs::remove(folder_ / name, ec);
+    qm::OutputFile file;
+    const int e = file.create(dirfd_, name.c_str(), name);
+    if (e != 0) {
+        err("qmtool prep: " + name + ": " + std::strerror(e) + (e == EEXIST ? " (use --force to replace it)" : "") + "\n");
+        return false;
+    }
+    try {
+        fill(file);
+        file.close();
+    } catch (const qm::RecordFailure& f) {
+        // The writer's own message, as QUELMORA gives it.
+        out(std::string(f.message) + "\r\n");
+        return false;
+    }
+    return true;
+}
+
 // The files of an earlier run are in the way: without --force, say which; with it, remove them.
-bool clear_outputs(const std::string& runnam, bool force) {
+bool Preparation::clear_outputs(const std::string& runnam) {
     std::error_code ec;
     for (const char* ext : kOutputs) {
-        const std::string out = runnam + "." + ext;
-        if (!fs::exists(fs::symlink_status(out, ec))) continue;
-        if (!force) {
-            std::fprintf(stderr, "qmtool prep: %s is already here from an earlier run: use --force to replace the run's files\n",
-                         out.c_str());
+        const std::string name = runnam + "." + ext;
+        if (!exists(name)) continue;
+        if (!o_.force) {
+            err("qmtool prep: " + name + " is already here from an earlier run: use --force to replace the run's files\n");
             return false;
         }
-        if (!fs::is_regular_file(fs::symlink_status(out, ec)) || !fs::remove(out, ec)) {
-            std::fprintf(stderr, "qmtool prep: %s cannot be removed\n", out.c_str());
+        if (!fs::is_regular_file(fs::symlink_status(folder_ / name, ec)) || !fs::remove(folder_ / name, ec)) {
+            err("qmtool prep: " + name + " cannot be removed\n");
             return false;
         }
     }
     return true;
 }
 
-// One analysis in the current directory.
-int prepare(const PrepOptions& o, const std::string& file) {
+// The run: the installed quelmora, its console shown as it comes; in a batch, the program's own
+// run in this process, its console collected.
+int Preparation::run_quelmora(const std::string& runnam, const std::string& dbpath) {
+    EndedRun ended{runnam, folder_.string(), dbpath, 0, {}, files_in(folder_)};
+    if (said_ == nullptr) {
+        const Finished f = run_program({o_.quelmora}, "", true, false);
+        if (f.status == 127 && !f.start_error.empty()) {
+            err("qmtool prep: cannot start " + o_.quelmora + ": " + f.start_error + "\n");
+            return kCannot;
+        }
+        ended.status = f.status;
+        ended.console = f.output;
+    } else {
+        const int console = memfd_create("console", MFD_CLOEXEC);
+        if (console < 0) {
+            err(std::string("qmtool prep: no console for the run: ") + std::strerror(errno) + "\n");
+            return kCannot;
+        }
+        {
+            qm::Run run(qm::RunPlace{dirfd_, console});
+            ended.status = static_cast<int>(qm::QMMAIN(run));
+        }
+        const off_t size = lseek(console, 0, SEEK_END);
+        ended.console.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+        if (pread(console, ended.console.data(), ended.console.size(), 0) < 0) ended.console.clear();
+        close(console);
+        said_->out += ended.console;
+    }
+    std::string made;
+    for (const std::string& n : files_in(folder_))
+        if (!ended.before.count(n)) made += "  " + n + "\n";
+    out("qmtool prep: quelmora ended with exit status " + std::to_string(ended.status) + "; files it wrote in " +
+        ended.folder + ":\n" + made);
+    if (ended.status == 0) return kOk;
+    for (const std::string& line : explain_run(ended)) err("qmtool prep: " + line + "\n");
+    return ended.status == 2 ? kCannot : kErrors;
+}
+
+int Preparation::run(const std::string& file) {
     const std::string shown = file == "-" ? "<stdin>" : file;
-    std::string runnam = o.name;
+    std::string runnam = o_.name;
     if (runnam.empty()) {
         if (file == "-") {
-            std::fprintf(stderr, "qmtool prep: reading standard input, the analysis needs a name: give it with --name\n");
+            err("qmtool prep: reading standard input, the analysis needs a name: give it with --name\n");
             return kCannot;
         }
         runnam = fs::path(file).stem().string();
     }
     if (!name_allowed(runnam)) {
-        std::fprintf(stderr, "qmtool prep: the analysis name '%s'%s must be 1 to 8 letters, digits, '_', '-' or '$'%s\n",
-                     runnam.c_str(), o.name.empty() ? (" (the base name of " + file + ")").c_str() : "",
-                     o.name.empty() ? "; --name gives another" : "");
+        err("qmtool prep: the analysis name '" + runnam + "'" + (o_.name.empty() ? " (the base name of " + file + ")" : "") +
+            " must be 1 to 8 letters, digits, '_', '-' or '$'" + (o_.name.empty() ? "; --name gives another" : "") + "\n");
         return kErrors;
     }
     std::string text, error;
     if (!read_text(file, text, error)) {
-        std::fprintf(stderr, "qmtool prep: %s: %s\n", shown.c_str(), error.c_str());
+        err("qmtool prep: " + shown + ": " + error + "\n");
         return kCannot;
     }
     std::error_code ec;
-    const std::string dbpath = fs::absolute(o.db, ec).lexically_normal().string();
+    const std::string dbpath = fs::absolute(o_.db, ec).lexically_normal().string();
     if (dbpath.size() > 255) {
-        std::fprintf(stderr, "qmtool prep: the database path %s is longer than the 255 characters KELDRA$$.TIT holds\n",
-                     dbpath.c_str());
+        err("qmtool prep: the database path " + dbpath + " is longer than the 255 characters KELDRA$$.TIT holds\n");
         return kCannot;
     }
-    qmtool::Database db;
-    if (!qmtool::load_database(dbpath, db, error)) {
-        std::fprintf(stderr, "qmtool prep: the database %s\n", error.c_str());
+    qmtool::Database loaded;
+    const bool have = o_.database != nullptr && o_.database->path == dbpath;
+    if (!have && !qmtool::load_database(dbpath, loaded, error)) {
+        err("qmtool prep: the database " + error + "\n");
         return kCannot;
     }
+    const qmtool::Database& db = have ? *o_.database : loaded;
 
     Readable r = parse_readable(text);
     const DatabaseNames names = names_of(db);
     if (!r.has_errors()) check_analysis(r, &names);
-    if (!r.has_errors()) check_run(r, db, o.force);
+    if (!r.has_errors()) check_run(r, db, o_.force);
     std::stable_sort(r.diagnostics.begin(), r.diagnostics.end(),
                      [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line || (a.line == b.line && a.col < b.col); });
-    for (const Diagnostic& d : r.diagnostics) std::fprintf(stderr, "%s\n", format_diagnostic(shown, d).c_str());
+    for (const Diagnostic& d : r.diagnostics) err(format_diagnostic(shown, d) + "\n");
     if (r.has_errors()) return kErrors;
 
     const std::string qmu = runnam + ".QMU";
-    if (!o.force && (fs::exists(fs::symlink_status(qmu, ec)) || fs::exists(fs::symlink_status(qm::runname::kFileName, ec)))) {
-        std::fprintf(stderr,
-                     "qmtool prep: %s or KELDRA$$.TIT is already here: a folder holds one analysis at a time; use "
-                     "--force to replace them\n",
-                     qmu.c_str());
+    if (!o_.force && (exists(qmu) || exists(qm::runname::kFileName))) {
+        err("qmtool prep: " + qmu +
+            " or KELDRA$$.TIT is already here: a folder holds one analysis at a time; use --force to replace them\n");
         return kErrors;
     }
-    if (o.run && !clear_outputs(runnam, o.force)) return kErrors;
-    if (!write_new(qmu, o.force, [&](qm::OutputFile& out) { write_block_file(out, r); })) return kCannot;
-    if (!write_new(qm::runname::kFileName, o.force,
-                   [&](qm::OutputFile& out) { qm::write_run_name_file(out, runnam, dbpath); })) {
+    if (o_.run && !clear_outputs(runnam)) return kErrors;
+    if (!write_new(qmu, [&](qm::OutputFile& f) { write_block_file(f, r); })) return kCannot;
+    if (!write_new(qm::runname::kFileName, [&](qm::OutputFile& f) { qm::write_run_name_file(f, runnam, dbpath); })) {
         return kCannot;
     }
-    std::printf("qmtool prep: wrote %s and KELDRA$$.TIT (database %s)\n", qmu.c_str(), dbpath.c_str());
-    if (!o.run) return kOk;
-
-    EndedRun ended{runnam, fs::current_path(ec).string(), dbpath, 0, {}, files_here()};
-    const Finished f = run_program({o.quelmora}, "", true, false);
-    if (f.status == 127 && !f.start_error.empty()) {
-        std::fprintf(stderr, "qmtool prep: cannot start %s: %s\n", o.quelmora.c_str(), f.start_error.c_str());
-        return kCannot;
-    }
-    ended.status = f.status;
-    ended.console = f.output;
-    std::vector<std::string> made;
-    for (const std::string& n : files_here()) {
-        if (!ended.before.count(n)) made.push_back(n);
-    }
-    std::printf("qmtool prep: quelmora ended with exit status %d; files it wrote in %s:\n", f.status, ended.folder.c_str());
-    for (const std::string& n : made) std::printf("  %s\n", n.c_str());
-    if (f.status == 0) return kOk;
-    std::fflush(stdout);
-    for (const std::string& line : explain_run(ended)) std::fprintf(stderr, "qmtool prep: %s\n", line.c_str());
-    return f.status == 2 ? kCannot : kErrors;
+    out("qmtool prep: wrote " + qmu + " and KELDRA$$.TIT (database " + dbpath + ")\n");
+    if (!o_.run) return kOk;
+    return run_quelmora(runnam, dbpath);
 }
 
 }  // namespace
@@ -208,9 +261,13 @@ bool name_allowed(const std::string& n) {
     return true;
 }
 
+int prepare_in(const PrepOptions& options, const std::string& file, const std::string& folder, int dirfd, Said* said) {
+    return Preparation(options, folder, dirfd, said).run(file);
+}
+
 int prep_command(const PrepOptions& options) {
     if (options.files.size() > 1) return run_batch(options);
-    return prepare(options, options.files.at(0));
+    return prepare_in(options, options.files.at(0), ".", AT_FDCWD, nullptr);
 }
 
 int dump_command(const std::string& file) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "database.h"
+
 namespace qmprep {
 
 struct PrepOptions {
@@ -14,13 +16,25 @@ struct PrepOptions {
     bool force = false;              // replace the files of an earlier preparation or run
     int jobs = 0;                    // analyses at once in a batch; 0: one a core
     std::string quelmora;            // the program a run starts
-    std::string self;                // this qmtool, which a batch starts for each analysis
+    // The database already read, when it is the one `db` names: a batch reads it once for all
+    // its analyses.
+    const qmtool::Database* database = nullptr;
 };
 
 // qmtool prep: with one file, RUNNAM.QMU and KELDRA$$.TIT in the current directory (and the
 // run, with `run`); with several, each analysis in a folder RUNNAM of its own, several at once.
 // Exit status 0, 1 when the input or a run has errors, 2 when a file cannot be read or written.
 int prep_command(const PrepOptions& options);
+
+// What one analysis of a batch said on its standard output and error.
+struct Said {
+    std::string out, err;
+};
+
+// One analysis, from the readable input `file`, in `folder` (dirfd: that folder, open): with
+// `said`, its messages are collected there and its run is made in this process; without, they
+// are printed and the run is the installed quelmora's. The exit status of prep_command.
+int prepare_in(const PrepOptions& options, const std::string& file, const std::string& folder, int dirfd, Said* said);
 
 // qmtool dump FILE.QMU: the block file in the readable form on standard output; what the
 // readable form cannot express is flagged. 0, 1 when something was flagged or the file cannot

@@ -56,7 +56,6 @@ int run_prep(int argc, char** argv) {
         o.jobs = static_cast<int>(n);
     }
     o.quelmora = installed_quelmora();
-    o.self = executable_folder() + "/qmtool";
     return qmprep::prep_command(o);
 }
 
