@@ -157,7 +157,7 @@ bool Preparation::clear_outputs(const std::string& runnam) {
 int Preparation::run_quelmora(const std::string& runnam, const std::string& dbpath) {
     EndedRun ended{runnam, folder_.string(), dbpath, 0, {}, files_in(folder_)};
     if (said_ == nullptr) {
-        const Finished f = run_program({o_.quelmora}, "", true, false);
+        const Finished f = run_program({o_.quelmora});
         if (f.status == 127 && !f.start_error.empty()) {
             err("qmtool prep: cannot start " + o_.quelmora + ": " + f.start_error + "\n");
             return kCannot;
@@ -267,7 +267,8 @@ int prepare_in(const PrepOptions& options, const std::string& file, const std::s
 
 int prep_command(const PrepOptions& options) {
     if (options.files.size() > 1) return run_batch(options);
-    return prepare_in(options, options.files.at(0), ".", AT_FDCWD, nullptr);
+    std::error_code ec;
+    return prepare_in(options, options.files.at(0), fs::current_path(ec).string(), AT_FDCWD, nullptr);
 }
 
 int dump_command(const std::string& file) {
