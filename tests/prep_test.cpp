@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "blockfile.h"
 #include "checks.h"
@@ -252,6 +253,19 @@ TEST(Prep, MissingEndlevOrLastIsAWarning) {
                        "in:6: warning: the input ends without LAST: prep ends it there",
                    }));
     EXPECT_EQ(r.blocks.back().keyword, "LAST");
+}
+
+// Found by the readable-input fuzzer: the block file holds no negative zero, so a value of -0
+// (here "-  0.0E+0050", blanks in a number being ignored) is taken as 0, as QUELMORA will read
+// it; and TITLE followed by a comment is a title of no text, not the end of the input.
+TEST(Prep, ReaderFaultsFoundByFuzzing) {
+    const qmprep::Readable r = qmprep::parse_readable("TITLE*none\nOUTPUT\n MINTEMP = -  0.0E+0050\nENDLEV\nLAST\n");
+    ASSERT_FALSE(r.has_errors()) << first_error(r);
+    ASSERT_EQ(r.blocks.size(), 5u);
+    EXPECT_EQ(r.blocks[0].keyword, "TITLE");
+    EXPECT_EQ(r.blocks[0].title, "");
+    EXPECT_FALSE(std::signbit(r.blocks[2].value));
+    EXPECT_EQ(r.blocks[4].keyword, "LAST");
 }
 
 TEST(Prep, DatabaseNamesSkipHeadingsAndNeedWholeGroups) {

@@ -137,6 +137,12 @@ private:
             if (!rest.text.empty()) return error(rest.col, "unexpected text after " + keyword);
         }
         species_block_ = -1;
+        if (keyword == "TITLE") {
+            // TITLE followed by a comment: a title of no text.
+            end_group("TITLE");
+            out_.blocks.push_back(Block{"TITLE", {}, {}, 0.0f, line_no_, 0});
+            return;
+        }
         if (keyword == "ENDLEV") {
             if (group_ == Group::None) return error(kw.col, "ENDLEV without a POLLUTAN or OUTPUT group to end");
             group_ = Group::None;
@@ -174,6 +180,9 @@ private:
             error(t.col, "'" + std::string(t.text) + "' is not a number");
             return false;
         }
+        // The block file's value fields write no negative zero: -0 is taken as the 0 that
+        // QUELMORA will read.
+        if (v == 0.0f) v = 0.0f;
         return true;
     }
 
