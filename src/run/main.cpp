@@ -2,10 +2,25 @@
 // --help and --version print what they say and end the program; any other argument is ignored.
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/constants.h"
 #include "run/qmmain.h"
+
+namespace {
+
+// The bound QUELMORA_THREADS sets on the threads that compute the report's tables, when it is a
+// whole number of 1 or more; else none.
+int thread_limit() {
+    const char* limit = std::getenv("QUELMORA_THREADS");
+    if (limit == nullptr) return 0;
+    char* end = nullptr;
+    const long k = std::strtol(limit, &end, 10);
+    return end != limit && *end == '\0' && k >= 1 && k <= 1024 ? static_cast<int>(k) : 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
@@ -30,6 +45,9 @@ int main(int argc, char** argv) {
     // A file-size limit must make a write fail with EFBIG, so that the run ends through the
     // writer's failure path and says why, rather than being killed without a word.
     std::signal(SIGXFSZ, SIG_IGN);
-    qm::Run run;
+    qm::RunSettings settings;
+    settings.threads = 0;  // the processors the process may run on, counted when a table is long
+    settings.thread_limit = thread_limit();
+    qm::Run run({}, settings);
     return static_cast<int>(qm::QMMAIN(run));
 }

@@ -99,14 +99,17 @@ bool run_unprivileged(const fs::path& dir, RunResult& r) {
     return true;
 }
 
-RunResult run_in_process(const fs::path& dir) {
+RunResult run_in_process(const fs::path& dir, int threads) {
     const fs::path console = dir.parent_path() / (dir.filename().string() + ".console");
     const int dirfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const int confd = ::open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (dirfd < 0 || confd < 0) throw std::runtime_error("cannot open " + dir.string() + " or its console");
     RunResult r;
     {
-        qm::Run run(qm::RunPlace{dirfd, confd});
+        qm::RunSettings settings;
+        settings.threads = threads;
+        settings.threaded_rows = 1;
+        qm::Run run(qm::RunPlace{dirfd, confd}, settings);
         r.status = static_cast<int>(qm::QMMAIN(run));
     }
     ::close(dirfd);

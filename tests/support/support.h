@@ -45,8 +45,9 @@ RunResult run_program(const fs::path& dir, const std::string& prefix = "", const
 bool run_unprivileged(const fs::path& dir, RunResult& r);
 
 // Runs one analysis in this process, in dir, its console going to a file beside dir: the exit
-// status QMMAIN returns and the console.
-RunResult run_in_process(const fs::path& dir);
+// status QMMAIN returns and the console. With threads > 1 the report's tables are computed by
+// that many threads however short they are.
+RunResult run_in_process(const fs::path& dir, int threads = 1);
 
 // The regular files of dir that are not in `before`, and their names.
 std::map<std::string, std::string> created_files(const fs::path& dir, const std::map<std::string, std::string>& before);

@@ -9,7 +9,8 @@
 #include "database/layout.h"
 #include "database/record.h"
 #include "records/numedit.h"
-#include "tablegrid.h"
+#include "report/output.h"
+#include "report/rows.h"
 
 namespace qmprep {
 
@@ -201,7 +202,8 @@ TableCheck walk_table(const qm::Grid& g, const Compound& c, const std::vector<co
     t.positive = {{&qmtool::kVapourHeatCapacity, false}, {&qmtool::kLiquidHeatCapacity, true}, {&qmtool::kLiquidDensity, true}};
     const float* P = c.group.PROP;
     const float tcrit = P[qm::TCRIT];
-    for_each_row(g, P[qm::TBOIL], tcrit, [&](float T, bool) {
+    qm::RowTemperatures rows(g, P[qm::TBOIL], tcrit);
+    for (float T = 0.0f; rows.next(T);) {
         const bool full = !(T > tcrit);  // the liquid columns are printed up to TCRIT
         ++(full ? t.full : t.vapour_only);
         for (Positive& p : t.positive) {
@@ -225,7 +227,7 @@ TableCheck walk_table(const qm::Grid& g, const Compound& c, const std::vector<co
                 }
             }
         }
-    });
+    }
     return t;
 }
 
@@ -245,7 +247,7 @@ void check_tables(Readable& r, const qmtool::Database& db, const Taken& t, const
     std::int64_t tables = 0;
     for (const Needed& n : needed) tables += n.tables;
     if (tables == 0) return;
-    const std::int64_t temperatures = grid_temperatures(g);
+    const std::int64_t temperatures = g.NSTEP < 0 ? 0 : g.NSTEP + 1;
     const bool walk = temperatures <= kWalkLimit / std::max<std::int64_t>(1, tables);
 
     // Temperatures printed alike: the report prints them with 4 significant digits.
@@ -254,17 +256,15 @@ void check_tables(Readable& r, const qmtool::Database& db, const Taken& t, const
         std::string first_same;
         char before[11] = {}, now[11] = {};
         bool have = false;
-        float T = g.TSTART + qm::TZERO;
-        for (std::int64_t J = 0; J <= g.NSTEP; ++J) {
-            if (T > 0.0f) {
-                qm::edit_G11_4(now, T - qm::TZERO);
-                if (have && std::equal(now, now + 11, before)) {
-                    if (same++ == 0) first_same = std::string(now, 11);
-                }
-                std::copy(now, now + 11, before);
-                have = true;
+        // The grid alone: no boiling or critical row.
+        qm::RowTemperatures grid(g, std::nanf(""), std::nanf(""));
+        for (float T = 0.0f; grid.next(T);) {
+            qm::edit_G11_4(now, T - qm::TZERO);
+            if (have && std::equal(now, now + 11, before)) {
+                if (same++ == 0) first_same = std::string(now, 11);
             }
-            T = T + g.D;
+            std::copy(now, now + 11, before);
+            have = true;
         }
         if (same > 0) {
             r.diagnostics.push_back({dif_line, dif_col, true,
