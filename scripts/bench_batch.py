@@ -6,17 +6,18 @@ this process may use). Prints the times and the batch's time on N cores as a fra
 runs one after another and of the batch on one core, beside 1.5 / N.
 
     scripts/bench_batch.py [PATH_TO_QMTOOL] [--analyses COUNT]"""
-import os, shutil, subprocess, sys, tempfile, time
+import argparse, os, shutil, subprocess, tempfile, time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def main():
-    args = [a for a in sys.argv[1:] if not a.startswith("--")]
-    count = 1000
-    if "--analyses" in sys.argv:
-        count = int(sys.argv[sys.argv.index("--analyses") + 1])
-    qmtool = os.path.abspath(args[0] if args else os.path.join(HERE, "..", "build", "bin", "qmtool"))
+    parser = argparse.ArgumentParser(description="1,000 analyses one after another and as a batch")
+    parser.add_argument("qmtool", nargs="?", default=os.path.join(HERE, "..", "build", "bin", "qmtool"))
+    parser.add_argument("--analyses", type=int, default=1000)
+    options = parser.parse_args()
+    count = options.analyses
+    qmtool = os.path.abspath(options.qmtool)
     cores = len(os.sched_getaffinity(0))
     example = os.path.join(HERE, "..", "examples", "TANK1.QIN")
     work = tempfile.mkdtemp(prefix="qm-batch-")
