@@ -148,20 +148,25 @@ Collected run_and_collect(const fs::path& dir, const std::string& prefix, const 
     return c;
 }
 
-ToolResult run_qmtool(const fs::path& dir, const std::vector<std::string>& args) {
+ToolResult run_qmtool(const fs::path& dir, const std::vector<std::string>& args, const std::string& env,
+                      const fs::path& input) {
     TempDir scratch;
     const fs::path where = dir.empty() ? scratch.path() : dir;
-    std::string cmd = "cd '" + where.string() + "' && '" + std::string(QM_QMTOOL) + "'";
+    std::string cmd = "cd '" + where.string() + "' && env -u QUELMORA_DB " + env + " '" + std::string(QM_QMTOOL) + "'";
     for (const std::string& a : args) cmd += " '" + a + "'";
     const fs::path out = scratch / "qmtool.out";
     const fs::path err = scratch / "qmtool.err";
-    cmd += " </dev/null >'" + out.string() + "' 2>'" + err.string() + "'";
+    cmd += " <'" + input.string() + "' >'" + out.string() + "' 2>'" + err.string() + "'";
     const int rc = std::system(cmd.c_str());
     ToolResult r;
     r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     r.out = read_file(out);
     r.err = read_file(err);
     return r;
+}
+
+fs::path installed_database() {
+    return fs::path(QM_QMTOOL).parent_path().parent_path() / "share" / "quelmora" / "QUELMORA.QMD";
 }
 
 std::string blank_report_date(const std::string& report) {

@@ -63,12 +63,18 @@ struct Collected {
 Collected run_and_collect(const fs::path& dir, const std::string& prefix = "", const std::string& program = "");
 
 // qmtool run with the arguments in dir (a scratch directory when dir is empty): exit status,
-// standard output and standard error.
+// standard output and standard error. QUELMORA_DB is unset unless `env` sets it ("NAME=VALUE
+// ..."); standard input reads `input`.
 struct ToolResult {
     int status = -1;
     std::string out, err;
 };
-ToolResult run_qmtool(const fs::path& dir, const std::vector<std::string>& args);
+ToolResult run_qmtool(const fs::path& dir, const std::vector<std::string>& args, const std::string& env = "",
+                      const fs::path& input = "/dev/null");
+
+// The database that the built qmtool uses by default: the one staged beside it, as in an
+// installation.
+fs::path installed_database();
 
 // Texts of the report with the date and time of its header blanked (columns 7-14 and 125-129
 // of the DATE record), so that runs of different days compare equal.
