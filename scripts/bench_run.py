@@ -27,7 +27,7 @@ def main():
         del argv[k:k + 2]
     args = [a for a in argv if not a.startswith("--")]
     binary = os.path.abspath(args[0] if args else os.path.join(HERE, "..", "build", "quelmora"))
-    qmtool = os.path.join(os.path.dirname(binary), "tools", "qmtool", "qmtool")
+    qmtool = os.path.join(os.path.dirname(binary), "bin", "qmtool")
     work = tempfile.mkdtemp(prefix="qm-run-")
     example = os.path.join(work, "inputs")
     os.mkdir(example)

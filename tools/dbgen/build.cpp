@@ -293,6 +293,12 @@ struct Builder {
     void data_range(const std::string& group, Range r, const std::string& basis) {
         out.ranges.push_back({group, r.lo, r.hi, basis});
     }
+    // The data behind a fit to the equation of state reach its critical point, where the
+    // record's curve ends at the critical value, even where the least squares stop short of it.
+    Range data_of(Range fitted, const std::string& basis) const {
+        if (basis == "eos") fitted.hi = std::min(eos->tmax(), static_cast<ld>(Tc()));
+        return fitted;
+    }
     float Tc() const { return val(qm::TCRIT); }
     float Pc() const { return val(qm::PCMPA); }
 
@@ -969,7 +975,7 @@ struct Builder {
             if (!two.empty()) what = two_what;
         }
         note("HVCOF", file, "fitted: " + what + "; " + unit, range_text(r), hvap_error(r, src));
-        data_range("HVCOF", r, basis);
+        data_range("HVCOF", data_of(r, basis), basis);
     }
 
     void heat_of_vaporisation() {
@@ -1050,7 +1056,7 @@ struct Builder {
         const double err = max_error(r, [&](float T) { return qm::QMRHOL(T, tc, F.data()); }, src);
         note("RHLCOF", file, "fitted; " + unit, range_text(r), err);
         out.curves["RHLCOF"] = {src, r.lo, r.hi, file};
-        data_range("RHLCOF", r, basis);
+        data_range("RHLCOF", data_of(r, basis), basis);
     }
 
     void liquid_density() {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "checks.h"
+#include "closest.h"
 
 namespace qmprep {
 
@@ -43,12 +43,14 @@ Resolution resolve_name(const std::string& given, const qmtool::CompoundIndex& i
     return r;
 }
 
-void resolve_species(Readable& r, const std::vector<std::string>& names, const qmtool::CompoundIndex* index,
-                     const std::string& db_path) {
+void resolve_species(Readable& r, const DatabaseNames& db) {
+    const std::vector<std::string>& names = db.names;
+    const qmtool::CompoundIndex* index = db.has_index ? &db.index : nullptr;
+    const std::string& db_path = db.path;
     auto holds = [&](const std::string& n) { return std::find(names.begin(), names.end(), n) != names.end(); };
     for (Block& b : r.blocks) {
         for (SpeciesRow& s : b.species) {
-            if (s.name == "DRY_AIR" || holds(s.name)) continue;
+            if (s.name == "DRY_AIR" || holds(s.name) || db.is_damaged(s.name)) continue;
             if (index != nullptr) {
                 const Resolution res = resolve_name(s.name, *index);
                 if (res.matches.size() == 1 && holds(res.matches[0]->name)) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "checks.h"
 #include "index.h"
 #include "readable.h"
 
@@ -22,10 +23,10 @@ struct Resolution {
 // in another case.
 Resolution resolve_name(const std::string& given, const qmtool::CompoundIndex& index);
 
-// Each species of the readable input that is not a name of the database (`names`) is resolved
-// through the index, if there is one: renamed, with a warning saying so; otherwise an error,
-// with the closest names. DRY_AIR is the input's own name and stays.
-void resolve_species(Readable& r, const std::vector<std::string>& names, const qmtool::CompoundIndex* index,
-                     const std::string& db_path);
+// Each species of the readable input that is not a name of the database is resolved through the
+// database's index, if it has one: renamed, with a warning saying so; otherwise an error, with
+// the closest names. DRY_AIR is the input's own name and stays; so does the name of a group that
+// cannot be read (the database checks tell why).
+void resolve_species(Readable& r, const DatabaseNames& db);
 
 }  // namespace qmprep

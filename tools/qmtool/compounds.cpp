@@ -8,14 +8,14 @@
 // does.
 #include <cctype>
 #include <cstdio>
-#include <cstring>
 #include <string>
-#include <vector>
 
 #include "commands.h"
 #include "database.h"
 #include "database/record.h"
 #include "index.h"
+#include "locate.h"
+#include "options.h"
 
 namespace qmtool {
 
@@ -59,39 +59,31 @@ int find(const std::string& text, const std::string& path, const Database& db) {
 }  // namespace
 
 int run_compounds(int argc, char** argv) {
-    // --find TEXT, anywhere among the arguments; the rest is the path.
-    std::string text;
-    bool finding = false;
-    std::vector<char*> rest;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--find") == 0) {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "qmtool: --find needs a text\nusage: qmtool compounds [--find TEXT] [PATH]\n");
-                return kFailed;
-            }
-            text = argv[++i];
-            finding = true;
-        } else {
-            rest.push_back(argv[i]);
-        }
-    }
-    std::string path;
+    const CommandHelp help{"compounds", "[--find TEXT] [PATH]",
+                           "Lists the compounds of the database at PATH, in file order, with molecular mass,\n"
+                           "normal boiling point and critical temperature; with --find, those whose name, full\n"
+                           "name, synonym, CAS number or formula holds TEXT (from the index beside the database).\n",
+                           {{"db", 0, "PATH", "the database (the same as PATH; default: QUELMORA_DB, else the installed one)"},
+                            {"find", 0, "TEXT", "the compounds whose names, CAS number or formula hold TEXT"}}};
+    Arguments args;
     int status = kOk;
-    if (!path_argument(static_cast<int>(rest.size()), rest.data(), "compounds [--find TEXT] [PATH]", path, status)) return status;
+    if (!parse_arguments(help, argc, argv, args, status)) return status;
+    if (args.operands.size() + (args.has("db") ? 1 : 0) > 1) return usage_error(help, "one database only");
+    const std::string path = !args.operands.empty() ? args.operands[0] : args.value("db", default_database());
     Database db;
     std::string error;
     if (!load_database(path, db, error)) {
         std::fprintf(stderr, "qmtool compounds: %s\n", error.c_str());
         return kFailed;
     }
-    if (finding) return find(text, path, db);
+    if (args.has("find")) return find(args.value("find"), path, db);
     std::printf("%-12s  %12s  %10s  %10s\n", "Name", "MMOL g/mol", "TBOIL K", "TCRIT K");
     for (const Compound& c : db.compounds)
         std::printf("%-12s  %12.6g  %10.6g  %10.6g\n", c.name.c_str(), static_cast<double>(c.group.PROP[qm::MMOL]),
                     static_cast<double>(c.group.PROP[qm::TBOIL]), static_cast<double>(c.group.PROP[qm::TCRIT]));
     std::printf("%zu compounds in %s\n", db.compounds.size(), path.c_str());
     for (const Finding& f : db.findings)
-        std::fprintf(stderr, "qmtool compounds: line %ld: %s%s\n", f.line,
+        std::fprintf(stderr, "qmtool compounds: %s: %s%s\n", place_text(f).c_str(),
                      f.compound.empty() ? "" : (f.compound + ": ").c_str(), f.text.c_str());
     return db.findings.empty() ? kOk : kFound;
 }
