@@ -164,6 +164,10 @@ INSTANTIATE_TEST_SUITE_P(
         UserError{"NameTooLong", "POLLUTAN\n SPECIES = ETHYLENE_OXIDES, 100\n",
                   "in:2:12: error: the species name 'ETHYLENE_OXIDES' is longer than 12 characters"},
         UserError{"NameMissing", "POLLUTAN\n SPECIES = , 100\n", "in:2:12: error: the species name is missing"},
+        // The percentage follows the first comma when what follows it is a number (blanks in it
+        // are passed over, as in every number field), else the last comma (1,3-butadiene, 90).
+        UserError{"TwoPercentages", "POLLUTAN\n SPECIES = PROPANE, 1 0, 5\n",
+                  "in:2:24: error: SPECIES takes one name and one percentage"},
         UserError{"NoComma", "POLLUTAN\n SPECIES = PROPANE 100\n",
                   "in:2:12: error: SPECIES needs a name, a comma and a mole percentage"},
         UserError{"BadNumber", "POLLUTAN\n SPECIES = PROPANE, 1OO\n", "in:2:21: error: '1OO' is not a number"},

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 
 #include "closest.h"
 #include "records/reader.h"
@@ -209,10 +208,10 @@ private:
         // number, the percentage follows the last one.
         const std::size_t next = value.text.find(',', comma + 1);
         if (next != std::string_view::npos) {
-            const std::string between(trim(value.text, static_cast<int>(comma) + 1, static_cast<int>(next)).text);
-            char* end = nullptr;
-            std::strtod(between.c_str(), &end);
-            if (between.empty() || *end != '\0') comma = value.text.rfind(',');
+            // A number as the percentage is read: by the program's field reader.
+            const std::string_view between = trim(value.text, static_cast<int>(comma) + 1, static_cast<int>(next)).text;
+            float x = 0.0f;
+            if (between.empty() || !qm::read_real_field(between, 0, x)) comma = value.text.rfind(',');
         }
         const Token name = trim(value.text, 0, static_cast<int>(comma));
         const Token pct = trim(value.text, static_cast<int>(comma) + 1, static_cast<int>(value.text.size()));
