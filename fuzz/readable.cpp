@@ -110,6 +110,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (got.blocks.empty() || (got.blocks.back().keyword != "LAST" && got.blocks.back().keyword != "PROJECT"))
         fuzz::fail("the blocks do not end with LAST or PROJECT");
     compare_blocks(got, want);
+    // A name of more than 12 characters or with blanks never reaches a block file: prep's checks
+    // resolve it through the database's index or stop.
+    for (const qmprep::Block& b : got.blocks)
+        for (const qmprep::SpeciesRow& s : b.species)
+            if (s.name.size() > 12 || s.name.find(' ') != std::string::npos) return 0;
     read_back(got, want);
     return 0;
 }

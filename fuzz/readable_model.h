@@ -7,8 +7,11 @@
 //   "TITLE" or "TITLE " + text in column 1: a title, the text after column 6 without trailing
 //   blanks, cut to 50 characters;
 //   otherwise '*' starts a comment, and a line with '=' is KEYWORD = VALUE:
-//     SPECIES = NAME, PERCENT  inside a POLLUTAN group; NAME 1 to 12 characters without blanks;
-//                              at most 10 in the group; consecutive ones make one block
+//     SPECIES = NAME, PERCENT  inside a POLLUTAN group; NAME not empty (a database name, or a
+//                              CAS number, full name or synonym that prep's checks resolve);
+//                              the comma before PERCENT is the first, unless what follows the
+//                              first up to the next is no number (1,3-butadiene, 90): then the
+//                              last; at most 10 in the group; consecutive ones make one block
 //     MINTEMP|MAXTEMP|DIFTEMP = NUMBER  inside an OUTPUT group
 //   and a line without '=' is a block keyword in column 1, alone: TITLE (a title of no text),
 //   POLLUTAN and OUTPUT (open a group), ENDLEV (closes the open group; none open is wrong),
@@ -130,11 +133,17 @@ inline Result read(std::string_view input) {
         const std::string_view value = blanks_off(body.substr(eq + 1));
         if (keyword == "SPECIES") {
             if (group != Pollutant) return wrong();
-            const std::size_t comma = value.find(',');
+            std::size_t comma = value.find(',');
             if (comma == std::string_view::npos) return wrong();
+            const std::size_t next = value.find(',', comma + 1);
+            if (next != std::string_view::npos) {
+                float x = 0.0f;
+                const std::string_view between = blanks_off(value.substr(comma + 1, next - comma - 1));
+                if (between.empty() || !qm::read_real_field(between, 0, x)) comma = value.rfind(',');
+            }
             const std::string_view name = blanks_off(value.substr(0, comma));
             const std::string_view percent = blanks_off(value.substr(comma + 1));
-            if (name.empty() || name.size() > 12 || name.find(' ') != std::string_view::npos) return wrong();
+            if (name.empty()) return wrong();
             if (percent.empty() || percent.find(',') != std::string_view::npos) return wrong();
             float v = 0.0f;
             if (!qm::read_real_field(percent, 0, v)) return wrong();

@@ -3,6 +3,7 @@
 # sanitizer runtimes. Nothing to do when a test harness already links; otherwise installs the
 # Debian packages that provide them (clang, libclang-rt-dev).
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 probe() {
     local dir
@@ -19,15 +20,7 @@ if command -v clang++ >/dev/null 2>&1 && probe; then
     exit 0
 fi
 
-echo "== installing clang and its fuzzer runtime (clang, libclang-rt-dev)"
-sudo=()
-if [[ $(id -u) -ne 0 ]]; then
-    command -v sudo >/dev/null 2>&1 || { echo "fuzz-deps: need root or sudo to install clang" >&2; exit 1; }
-    sudo=(sudo)
-fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -q
-"${sudo[@]}" apt-get install -y -q --no-install-recommends clang libclang-rt-dev
+scripts/deps.sh clang libclang-rt-dev
 
 if ! probe; then
     echo "fuzz-deps: clang++ -fsanitize=fuzzer still does not link" >&2

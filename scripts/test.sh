@@ -4,6 +4,7 @@
 # sanitizer (in build-threads/) and runs the tests whose runs use several threads.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/deps.sh
 dir=build
 flags=()
 only=()

@@ -1,10 +1,12 @@
-// The shipped compound database, data/QUELMORA.QMD: the generator rebuilds it (and the generated
-// tables of data/README.md) byte for byte from data/sources; it is laid out as QUELMORA reads it;
-// each compound meets its documented deviations from the reference data with the program's own
-// correlations; and QUELMORA runs an analysis of every compound with it to a normal end.
+// The shipped compound database, data/QUELMORA.QMD: the generator rebuilds it (with the tables
+// beside it and the generated tables of data/README.md) byte for byte from data/sources; it is
+// laid out as QUELMORA reads it, its validity ranges after the last group; each compound meets
+// the aims for its deviations from the reference data with the program's own correlations, or
+// has a reason; and QUELMORA runs an analysis of every compound with it to a normal end.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +14,7 @@
 
 #include "build.h"
 #include "compounds.h"
+#include "database/validity.h"
 #include "database/checkgrid.h"
 #include "database/record.h"
 #include "properties/correlations.h"
@@ -60,19 +63,28 @@ const dbgen::ReadGroup& shipped_record(const std::string& name) {
     throw std::runtime_error("no record " + name);
 }
 
+// The sources as the generator reads them, and what it builds from them, once for the tests.
+const dbgen::Sources& sources() {
+    static const dbgen::Sources src(kData / "sources");
+    return src;
+}
+const std::vector<dbgen::BuiltCompound>& built() {
+    static const auto b = dbgen::build_all(sources());
+    return b;
+}
+
 TEST(ShippedDatabase, GeneratorRebuildsTheCommittedFilesByteForByte) {
     TempDir tmp;
     write_file(tmp / "README.md", read_file(kData / "README.md"));
-    const std::string cmd = "'" + std::string(QM_DBGEN) + "' --sources '" + (kData / "sources").string() + "' --out '" +
-                            (tmp / "QUELMORA.QMD").string() + "' --readme '" + (tmp / "README.md").string() +
+    const std::string cmd = "'" + std::string(QM_DBGEN) + "' --sources '" + (kData / "sources").string() +
+                            "' --out '" + (tmp / "QUELMORA.QMD").string() + "' --readme '" + (tmp / "README.md").string() +
                             "' >/dev/null";
     ASSERT_EQ(shell(cmd), 0);
-    const std::string db = read_file(kData / "QUELMORA.QMD"), built = read_file(tmp / "QUELMORA.QMD");
-    EXPECT_TRUE(db == built) << "data/QUELMORA.QMD is not what dbgen builds from data/sources; run dbgen. "
-                             << first_difference(db, built);
-    const std::string doc = read_file(kData / "README.md"), redone = read_file(tmp / "README.md");
-    EXPECT_TRUE(doc == redone) << "the generated tables of data/README.md are stale; run dbgen. "
-                               << first_difference(doc, redone);
+    for (const char* f : {"QUELMORA.QMD", "compounds.tsv", "provenance.tsv", "deviations.tsv", "README.md"}) {
+        const std::string committed = read_file(kData / f), redone = read_file(tmp / f);
+        EXPECT_TRUE(committed == redone) << "data/" << f << " is not what dbgen builds from data/sources; run dbgen. "
+                                         << first_difference(committed, redone);
+    }
 }
 
 TEST(ShippedDatabase, RecordsAreInTheLayoutQuelmoraReads) {
@@ -87,13 +99,14 @@ TEST(ShippedDatabase, RecordsAreInTheLayoutQuelmoraReads) {
     for (const std::string& l : lines) ASSERT_EQ(l.find('\n'), std::string::npos);
 
     const auto& records = shipped_records();
-    ASSERT_EQ(records.size(), dbgen::compounds().size());
-    ASSERT_EQ(lines.size(), 2 + 13 * records.size());  // two headings, 13 records a compound
+    ASSERT_EQ(records.size(), sources().list.compounds.size());
+    constexpr std::size_t kHeadings = 3;
+    ASSERT_GT(lines.size(), kHeadings + 13 * records.size());  // headings, 13 records a compound, the ranges
     std::set<std::string> names;
     for (std::size_t g = 0; g < records.size(); ++g) {
         const dbgen::ReadGroup& r = records[g];
         SCOPED_TRACE(r.name);
-        const std::size_t first = 2 + 13 * g;
+        const std::size_t first = kHeadings + 13 * g;
         EXPECT_EQ(lines[first], (r.name + std::string(12, ' ')).substr(0, 12));
         EXPECT_LE(r.name.size(), 12u);
         EXPECT_EQ(r.name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-"), std::string::npos);
@@ -116,6 +129,19 @@ TEST(ShippedDatabase, RecordsAreInTheLayoutQuelmoraReads) {
         }
     }
     for (const char* required : {"WATER", "NITROGEN", "OXYGEN", "HF"}) EXPECT_TRUE(names.count(required)) << required;
+    // After the last group, only validity ranges, each of a compound of the file; every compound
+    // has the ranges of its saturation fits.
+    std::set<std::pair<std::string, std::string>> ranged;
+    for (std::size_t i = kHeadings + 13 * records.size(); i < lines.size(); ++i) {
+        qm::ValidityRange v;
+        ASSERT_TRUE(qm::read_validity_record(lines[i], v)) << lines[i];
+        const std::string name(v.name.trimmed());
+        EXPECT_TRUE(names.count(name)) << lines[i];
+        EXPECT_TRUE(v.basis.trimmed() == "eos" || v.basis.trimmed().rfind("source", 0) == 0) << lines[i];
+        ranged.insert({name, std::string(v.group.trimmed())});
+    }
+    for (const std::string& n : names)
+        for (const char* g : {"VPPAR", "HVCOF", "RHLCOF"}) EXPECT_TRUE(ranged.count({n, g})) << n << " " << g;
 }
 
 // A few numbers taken by hand from the reference tables, against the shipped records through
@@ -155,36 +181,58 @@ TEST(ShippedDatabase, SpotChecksAgainstReferenceNumbers) {
     }
 }
 
-// The validation of every record (the generator's view of the compounds gives the CAS numbers
-// and, for the compounds without a reference equation, the source curves). A wider bound is
-// documented only where the aims are missed, so that an improved record cannot leave a stale
-// excuse behind.
-TEST(ShippedDatabase, EachCompoundMeetsItsDocumentedBounds) {
-    const dbgen::Sources src(kData / "sources");
-    const auto validation = dbgen::validate(src, dbgen::build_all(src), shipped_records());
-    ASSERT_EQ(validation.size(), dbgen::compounds().size());
+// The validation of every record: each compound and property meets the aims or has a reason,
+// and a documented exception is one that is needed, so that an improved record cannot leave a
+// stale excuse behind; the former exceptions of the first 40 are gone.
+TEST(ShippedDatabase, EachCompoundMeetsTheAimsOrHasAReason) {
+    const auto validation = dbgen::validate(sources(), built(), shipped_records());
+    ASSERT_EQ(validation.size(), sources().list.compounds.size());
+    const auto outside = dbgen::outside_aims(built(), validation);
     for (const dbgen::Validation& v : validation) {
         SCOPED_TRACE(v.name);
-        EXPECT_LT(std::fabs(v.tboil_psat), dbgen::tboil_bound(v.name)) << "vapour pressure at TBOIL";
+        EXPECT_LT(std::fabs(v.tboil_psat), dbgen::kTboilBound) << "vapour pressure at TBOIL";
         for (int p = 0; p < dbgen::kProperties; ++p) {
             const dbgen::Deviation& d = v.dev[p];
-            const dbgen::Bound b = dbgen::bound(v.name, static_cast<dbgen::Property>(p));
-            // Carbon dioxide's liquid starts at 0.71 Tc: two reference points.
             EXPECT_GE(d.points, 2) << dbgen::kPropertyNames[p];
-            EXPECT_LT(d.median, b.median) << dbgen::kPropertyNames[p];
-            EXPECT_LT(d.max, b.max) << dbgen::kPropertyNames[p];
+            const dbgen::Bound b = dbgen::bound(v.name, static_cast<dbgen::Property>(p), d.eos);
+            if (!b.reason.empty()) {
+                EXPECT_LT(d.median, b.median) << dbgen::kPropertyNames[p];
+                EXPECT_LT(d.max, b.max) << dbgen::kPropertyNames[p];
+            }
+            if (d.median <= b.median && d.max <= b.max) continue;
+            const bool listed = std::any_of(outside.begin(), outside.end(), [&](const dbgen::Outside& o) {
+                return o.name == v.name && o.property == p && !o.reason.empty();
+            });
+            EXPECT_TRUE(listed) << dbgen::kPropertyNames[p] << " is outside the aims without a reason";
         }
     }
-    const dbgen::Bound aim;
     for (const dbgen::Exception& e : dbgen::exceptions()) {
         const dbgen::Validation* v = nullptr;
         for (const auto& x : validation)
             if (x.name == e.name) v = &x;
         ASSERT_NE(v, nullptr) << e.name;
         const dbgen::Deviation& d = v->dev[e.property];
+        const dbgen::Bound aim = dbgen::aim(e.property, d.eos);
         EXPECT_TRUE(d.median >= aim.median || d.max >= aim.max)
             << e.name << " " << dbgen::kPropertyNames[e.property] << " meets the aims: drop its wider bound";
         EXPECT_TRUE(e.bound.median >= aim.median && e.bound.max >= aim.max && !e.bound.reason.empty()) << e.name;
+    }
+    // The compounds of the first database that missed the aims because their handbook
+    // correlations depart from the reference data follow the equation of state within its aims.
+    const std::pair<const char*, dbgen::Property> cases[] = {
+        {"ACETONE", dbgen::kHvap}, {"HCL", dbgen::kHvap}, {"METHYL_CHLOR", dbgen::kHvap}, {"METHYL_CHLOR", dbgen::kPsat},
+        {"VINYL_CHLOR", dbgen::kPsat}, {"VINYL_CHLOR", dbgen::kHvap}, {"HYDROGEN", dbgen::kPsat}, {"SO2", dbgen::kPsat},
+        {"METHANOL", dbgen::kPsat}, {"DIMETHYL_ETH", dbgen::kHvap},
+    };
+    for (const auto& [name, p] : cases) {
+        const dbgen::Validation* v = nullptr;
+        for (const auto& x : validation)
+            if (x.name == name) v = &x;
+        ASSERT_NE(v, nullptr) << name;
+        ASSERT_TRUE(v->eos) << name;
+        const dbgen::Bound aim = dbgen::aim(p, true);
+        EXPECT_LE(v->dev[p].median, aim.median) << name << " " << dbgen::kPropertyNames[p];
+        EXPECT_LE(v->dev[p].max, aim.max) << name << " " << dbgen::kPropertyNames[p];
     }
 }
 

@@ -38,7 +38,7 @@ TEST(Install, MovedInstallationRunsAnAnalysis) {
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << read_file(tmp / "out.txt") << read_file(tmp / "err.txt");
-    EXPECT_EQ(read_file(tmp / "err.txt"), "");
+    EXPECT_EQ(without_extrapolation_warnings(read_file(tmp / "err.txt")), "");
     EXPECT_NE(read_file(tmp / "out.txt").find(" Normal end of QUELMORA run"), std::string::npos);
     EXPECT_EQ(read_file(run / "KELDRA$$.TIT"),
               run_name_file("TANK1", (moved / "share/quelmora/QUELMORA.QMD").string()));

@@ -164,6 +164,10 @@ INSTANTIATE_TEST_SUITE_P(
         UserError{"NameTooLong", "POLLUTAN\n SPECIES = ETHYLENE_OXIDES, 100\n",
                   "in:2:12: error: the species name 'ETHYLENE_OXIDES' is longer than 12 characters"},
         UserError{"NameMissing", "POLLUTAN\n SPECIES = , 100\n", "in:2:12: error: the species name is missing"},
+        // The percentage follows the first comma when what follows it is a number (blanks in it
+        // are passed over, as in every number field), else the last comma (1,3-butadiene, 90).
+        UserError{"TwoPercentages", "POLLUTAN\n SPECIES = PROPANE, 1 0, 5\n",
+                  "in:2:24: error: SPECIES takes one name and one percentage"},
         UserError{"NoComma", "POLLUTAN\n SPECIES = PROPANE 100\n",
                   "in:2:12: error: SPECIES needs a name, a comma and a mole percentage"},
         UserError{"BadNumber", "POLLUTAN\n SPECIES = PROPANE, 1OO\n", "in:2:21: error: '1OO' is not a number"},
@@ -274,6 +278,49 @@ TEST(Prep, DatabaseNamesSkipHeadingsAndNeedWholeGroups) {
                                                      "PROPANE", "CHLORINE"}));
     EXPECT_EQ(qmprep::closest_names("METHAN", names.names), std::vector<std::string>{"METHANE"});
     EXPECT_EQ(qmprep::closest_names("hf", names.names)[0], "HF");
+}
+
+// Where the database has an index, a species may be given by its CAS number, full name or a
+// synonym (case-insensitive, blanks and commas allowed): prep writes the database's name and
+// says so. A synonym of two compounds, or a name the index does not know, is an error with what
+// it could mean.
+TEST(Prep, SpeciesByCasFullNameOrSynonymThroughTheIndex) {
+    TempDir tmp;
+    write_file(tmp / "DB", test_database());
+    write_file(tmp / "compounds.tsv",
+               "name\tCAS\tformula\tfull_name\tsynonyms\n"
+               "WATER\t7732-18-5\tH2O\twater\tH2O\nNITROGEN\t7727-37-9\tN2\tnitrogen\t\n"
+               "OXYGEN\t7782-44-7\tO2\toxygen\t\nHF\t7664-39-3\tFH\thydrogen fluoride\tfluorane\n"
+               "AMMONIA\t7664-41-7\tH3N\tammonia\tazane;R717\nMETHANE\t74-82-8\tCH4\tmethane\tmarsh gas;natural gas\n"
+               "PROPANE\t74-98-6\tC3H8\tpropane\tR290;natural gas\nCHLORINE\t7782-50-5\tCl2\tchlorine\t\n");
+    qmprep::DatabaseNames names = qmprep::read_database_names((tmp / "DB").string());
+    ASSERT_TRUE(names.has_index) << names.error;
+    names.path = "DB";
+    struct Case {
+        const char* species;
+        const char* written;  // the name of the block file, or empty for an error
+        const char* message;
+    } const cases[] = {
+        {"7664-41-7", "AMMONIA", "in:2:12: warning: species '7664-41-7' is AMMONIA (ammonia, CAS 7664-41-7, by its CAS number): the block file takes AMMONIA"},
+        {"Hydrogen Fluoride", "HF", "in:2:12: warning: species 'Hydrogen Fluoride' is HF (hydrogen fluoride, CAS 7664-39-3, by its full name): the block file takes HF"},
+        {"marsh gas", "METHANE", "in:2:12: warning: species 'marsh gas' is METHANE (methane, CAS 74-82-8, by its synonym): the block file takes METHANE"},
+        {"ammonia", "AMMONIA", "in:2:12: warning: species 'ammonia' is AMMONIA (ammonia, CAS 7664-41-7, by its name): the block file takes AMMONIA"},
+        {"natural gas", "", "in:2:12: error: species 'natural gas' is a synonym of 2 compounds of the database DB: METHANE (methane), PROPANE (propane); give one of these names"},
+        {"propane, liquefied", "", "in:2:12: error: the species name 'propane, liquefied' is longer than 12 characters; closest names it holds: PROPANE"},
+        {"PROPENE", "", "in:2:12: error: species PROPENE is not in the database DB; closest names it holds: PROPANE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.species);
+        qmprep::Readable r = qmprep::parse_readable("POLLUTAN\n SPECIES = " + std::string(c.species) + ", 100\nENDLEV\nLAST\n");
+        ASSERT_FALSE(r.has_errors()) << first_error(r);
+        qmprep::check_analysis(r, &names);
+        ASSERT_FALSE(r.diagnostics.empty());
+        EXPECT_EQ(qmprep::format_diagnostic("in", r.diagnostics[0]), c.message);
+        EXPECT_EQ(r.has_errors(), std::string(c.written).empty());
+        if (!r.has_errors()) {
+            EXPECT_EQ(r.blocks[1].species[0].name, c.written);
+        }
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // failing; the table at the end; a progress line on a terminal.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -34,8 +36,11 @@ TEST(QmtoolBatch, EachAnalysisInItsFolderOneFailing) {
     EXPECT_EQ(ended, (std::vector<std::string>{"A", "B", "BAD", "C"})) << r.out;
     const std::string bad_error = "BAD.QIN:2:12: error: species AMONIA is not in the database " +
                                   installed_database().string() + "; closest names it holds: AMMONIA";
-    // The table, in the order of the command line, and the messages of the one that failed.
-    EXPECT_NE(r.out.find("\nanalysis  how it ended\n"
+    // The table, in the order of the command line, and the messages of the one that failed. The
+    // warnings of those that ended normally are about rows beyond the data of the shipped
+    // database (without_extrapolation_warnings); their count is left out.
+    const std::string table = std::regex_replace(r.out, std::regex(", [0-9]+ warnings?\n"), "\n");
+    EXPECT_NE(table.find("\nanalysis  how it ended\n"
                          "A/        ended normally\n"
                          "B/        ended normally\n"
                          "BAD/      failed: " + bad_error + "\n"

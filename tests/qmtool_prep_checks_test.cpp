@@ -57,7 +57,7 @@ TEST(QmtoolPrepChecks, DatabaseFaultsOfANeededCompound) {
         {"a wrong exponent in TCRIT", 2, [](std::string& l) { l.replace(l.find("E+02"), 4, "E-02"); },
          "line +2, columns 53-65: TBOIL 239.12 K is not below TCRIT 0.0416865 K"},
         {"a vapour pressure off at TBOIL", 10, [](std::string& l) { l.replace(0, 13, "-4.644421E+00"); },
-         "line +10, columns 1-52: vapour pressure at TBOIL 239.12 K is 2.09653 atm, more than 10 % from 1 atm"},
+         "line +10, columns 1-52: vapour pressure at TBOIL 239.12 K is 2.73316 atm, more than 10 % from 1 atm"},
         {"a negative vapour heat capacity", 4, [](std::string& l) { l.replace(26, 13, "-2.540900E+01"); },
          "line +4, column 27 to line +5, column 65: vapour heat capacity -18.8128 J/(mol K) at 200 K is not positive"},
     };
@@ -87,7 +87,7 @@ TEST(QmtoolPrepChecks, DatabaseFaultsOfANeededCompound) {
         write_file(run / "AMMONIA.QIN", kAmmonia);
         r = run_qmtool(run, {"prep", "AMMONIA.QIN", "--db", db, "--run"});
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(without_extrapolation_warnings(r.err), "");
     }
 }
 
@@ -108,20 +108,42 @@ TEST(QmtoolPrepChecks, UnreadableRecordBeforeTheNeededGroups) {
     EXPECT_EQ(r.status, 0) << r.err;
 }
 
-// Values of the report's table that are not physical stop the run, with the rows at fault.
+// Values of the report's table that are not physical stop the run, with the rows at fault. The
+// shipped database holds no such record (its generator checks every record from 1 K); one is
+// made by putting back the liquid heat capacity of an earlier acetylene record, Perry's
+// polynomial, which is negative below -240 C.
 TEST(QmtoolPrepChecks, TableValuesThatAreNotPhysical) {
     TempDir tmp;
+    std::vector<std::string> lines;
+    const std::string shipped = read_file(installed_database());
+    for (std::size_t at = 0; at < shipped.size();) {
+        const std::size_t end = shipped.find("\r\n", at);
+        lines.push_back(shipped.substr(at, end - at));
+        at = end + 2;
+    }
+    std::size_t name = 0;
+    while (name < lines.size() && lines[name] != "ACETYLENE   ") ++name;
+    ASSERT_LT(name, lines.size());
+    // CPLCOF, entries 8 to 12: the last three fields of the group's second value record and the
+    // first two of its third.
+    lines[name + 3].replace(26, 39, "-1.220200E+053.0827000E+03-1.589500E+01");
+    lines[name + 4].replace(0, 26, "2.7732000E-020.0000000E+00");
+    std::string db;
+    for (const std::string& l : lines) db += l + "\r\n";
+    write_file(tmp / "OLD.QMD", db);
+    const std::string path = (tmp / "OLD.QMD").string();
     write_file(tmp / "A.QIN", "POLLUTAN\n SPECIES = ACETYLENE, 100\nENDLEV\nLAST\n");
-    ToolResult r = run_qmtool(tmp.path(), {"prep", "A.QIN"});
+    ToolResult r = run_qmtool(tmp.path(), {"prep", "A.QIN", "--db", path});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("A.QIN:2:12: error: species ACETYLENE: the liquid heat capacity of its table is not positive on 2 "
-                         "of its 17 rows, -260 C to -240 C (-84.1681 J/(mol K) at -260 C): the database " +
-                         installed_database().string() + ", CPLCOF, line 188, column 27 to line 189, column 26"),
+                         "of its 17 rows, -260 C to -240 C (-84.1681 J/(mol K) at -260 C): the database " + path +
+                         ", CPLCOF, line " + std::to_string(name + 4) + ", column 27 to line " + std::to_string(name + 5) +
+                         ", column 26"),
               std::string::npos)
         << r.err;
     // Above those temperatures the table is fine.
     write_file(tmp / "B.QIN", "POLLUTAN\n SPECIES = ACETYLENE, 100\nENDLEV\nOUTPUT\n MINTEMP = -200\nENDLEV\nLAST\n");
-    r = run_qmtool(tmp.path(), {"prep", "B.QIN"});
+    r = run_qmtool(tmp.path(), {"prep", "B.QIN", "--db", path});
     EXPECT_EQ(r.status, 0) << r.err;
 }
 
@@ -168,7 +190,7 @@ TEST(QmtoolPrepChecks, WarningsAboutTheReport) {
         args.insert(args.end(), c.options.begin(), c.options.end());
         const ToolResult r = run_qmtool(tmp.path(), args);
         EXPECT_EQ(r.status, c.status);
-        EXPECT_EQ(r.err, c.diagnostics);
+        EXPECT_EQ(without_extrapolation_warnings(r.err), c.diagnostics);
         EXPECT_EQ(fs::exists(tmp / "W.QMU"), c.status == 0);
     }
 }
@@ -177,7 +199,14 @@ TEST(QmtoolPrepChecks, WarningsAboutTheReport) {
 // outside the data behind the fits.
 TEST(QmtoolPrepChecks, RowsOutsideTheValidityRanges) {
     TempDir tmp;
-    std::string db = read_file(installed_database());
+    // The shipped database without its own ranges: only those of the test.
+    std::string db;
+    const std::string shipped = read_file(installed_database());
+    for (std::size_t at = 0; at < shipped.size();) {
+        const std::size_t end = shipped.find("\r\n", at) + 2;
+        if (shipped.compare(at, 7, "DRY_AIR") != 0) db += shipped.substr(at, end - at);
+        at = end;
+    }
     qm::StringSink ranges;
     auto range = [&](const char* name, const char* group, float tmin, float tmax) {
         qm::ValidityRange r;
@@ -273,7 +302,7 @@ TEST(QmtoolPrepChecks, RunStoppedByAFileLimit) {
     const int rc = std::system(("/bin/sh -c \"" + cmd + "\"").c_str());
     ASSERT_TRUE(WIFEXITED(rc));
     EXPECT_EQ(WEXITSTATUS(rc), 2);
-    EXPECT_EQ(read_file(tmp / "err.txt"),
+    EXPECT_EQ(without_extrapolation_warnings(read_file(tmp / "err.txt")),
               "qmtool prep: quelmora stopped on a file: write error on TANK1.QMR (File too large): the disk may be full, "
               "or a limit on file sizes reached; make room, then run again with --force\n");
 }

@@ -21,7 +21,7 @@ TEST(QmtoolPrep, ReadableFileToTheFilesOfARun) {
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_NE(r.out.find(" Normal end of QUELMORA run"), std::string::npos);
     EXPECT_NE(r.out.find("quelmora ended with exit status 0"), std::string::npos);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(without_extrapolation_warnings(r.err), "");
     EXPECT_EQ(read_file(run / "KELDRA$$.TIT"), "TANK1\r\nPC \r\n" + installed_database().string() + "\r\n");
 
     const fs::path other = tmp / "other";
@@ -127,6 +127,22 @@ TEST(QmtoolDump, ReadableFormOnStandardOutput) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("'SPECIES' is not a top-level keyword"), std::string::npos) << r.err;
     EXPECT_EQ(run_qmtool(run, {"dump", "NONE.QMU"}).status, 2);
+}
+
+// With the shipped database and its index, the species may be given by CAS number or full name:
+// the block file holds the database's names, and prep says which it took.
+TEST(QmtoolPrep, SpeciesByCasOrFullNameWithTheShippedDatabase) {
+    TempDir tmp;
+    write_file(tmp / "REL.QIN", "POLLUTAN\n   SPECIES = 1,3-Butadiene, 90\n   SPECIES = 7732-18-5, 10\nENDLEV\nLAST\n");
+    const ToolResult r = run_qmtool(tmp.path(), {"prep", "REL.QIN"});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.err.find("REL.QIN:2:14: warning: species '1,3-Butadiene' is BUTADIENE (1,3-butadiene, CAS 106-99-0, by its "
+                         "full name): the block file takes BUTADIENE"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("species '7732-18-5' is WATER"), std::string::npos) << r.err;
+    const ToolResult d = run_qmtool(tmp.path(), {"dump", "REL.QMU"});
+    EXPECT_NE(d.out.find("SPECIES = BUTADIENE, 90\n   SPECIES = WATER, 10\n"), std::string::npos) << d.out;
 }
 
 }  // namespace

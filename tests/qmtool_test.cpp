@@ -5,6 +5,9 @@
 
 #include <functional>
 
+#include "database.h"
+#include "database/record.h"
+#include "index.h"
 #include "support.h"
 
 namespace {
@@ -64,7 +67,7 @@ TEST(Qmtool, DbcheckPassesTheShippedDatabase) {
         const ToolResult r = run_qmtool({}, db.empty() ? std::vector<std::string>{"dbcheck"}
                                                        : std::vector<std::string>{"dbcheck", db.string()});
         EXPECT_EQ(r.status, 0) << r.out;
-        EXPECT_EQ(r.out, "dbcheck: " + (db.empty() ? installed_database() : db).string() + ": 40 compounds, no findings\n");
+        EXPECT_EQ(r.out, "dbcheck: " + (db.empty() ? installed_database() : db).string() + ": 417 compounds, no findings\n");
         EXPECT_EQ(r.err, "");
     }
     EXPECT_EQ(read_file(installed_database()), read_file(kShipped));
@@ -108,7 +111,7 @@ TEST(Qmtool, DbcheckFindsEachFaultOfABrokenDatabase) {
         {"TBOIL above TCRIT", [](auto& db) { set_value(db, 2, 5, "7.0000000E+02"); },
          "line 4, columns 53-65: WATER: TBOIL 700 K is not below TCRIT 647.096 K"},
         {"the vapour pressure at TBOIL off", [](auto& db) { set_value(db, 2, 5, "3.8000000E+02"); },
-         "line 12, columns 1-52: WATER: vapour pressure at TBOIL 380 K is 1.27017 atm, more than 5 % from 1 atm"},
+         "line 12, columns 1-52: WATER: vapour pressure at TBOIL 380 K is 1.27138 atm, more than 5 % from 1 atm"},
         {"a negative liquid heat capacity", [](auto& db) { set_value(db, 28, 8, "-1.000000E+06"); },
          "line 31, column 27 to line 32, column 26: OXYGEN: liquid heat capacity -1121.73 J/(mol K) at 77.2905 K is not positive"},
         {"a negative vapour heat capacity", [](auto& db) { set_value(db, 28, 13, "-3.000000E+01"); },
@@ -150,8 +153,8 @@ TEST(Qmtool, CompoundsListsMassBoilingAndCriticalPoint) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
               "Name            MMOL g/mol     TBOIL K     TCRIT K\n"
-              "WATER              18.0153      373.15     647.096\n"
-              "NITROGEN           28.0134       77.35     126.192\n"
+              "WATER              18.0153     373.124     647.096\n"
+              "NITROGEN           28.0134      77.355     126.192\n"
               "OXYGEN             31.9988       90.19     154.581\n"
               "HF                 20.0063      292.67         461\n"
               "4 compounds in " + (tmp / "FOUR.QMD").string() + "\n");
@@ -160,7 +163,7 @@ TEST(Qmtool, CompoundsListsMassBoilingAndCriticalPoint) {
     const ToolResult all = run_qmtool({}, {"compounds"});
     EXPECT_EQ(all.status, 0);
     EXPECT_NE(all.out.find("\nBROMINE            159.808       331.9      584.15\n"), std::string::npos) << all.out;
-    EXPECT_NE(all.out.find("40 compounds in " + installed_database().string()), std::string::npos);
+    EXPECT_NE(all.out.find("417 compounds in " + installed_database().string()), std::string::npos);
 
     // A group it cannot read: the others are listed, the fault goes to the error output.
     std::vector<std::string> db = base();
@@ -171,6 +174,58 @@ TEST(Qmtool, CompoundsListsMassBoilingAndCriticalPoint) {
     EXPECT_EQ(bad.out.find("NITROGEN"), std::string::npos) << bad.out;
     EXPECT_NE(bad.out.find("3 compounds in"), std::string::npos) << bad.out;
     EXPECT_NE(bad.err.find("line 17, columns 1-13: NITROGEN: unreadable record"), std::string::npos) << bad.err;
+}
+
+// The index beside the shipped database: a row for every compound, in file order, each with one
+// of the three flammability provenances, and 0 and 0 exactly where the compound does not burn.
+TEST(Qmtool, TheShippedIndexDescribesEveryCompound) {
+    qmtool::CompoundIndex index;
+    std::string error;
+    ASSERT_TRUE(qmtool::load_index(kShipped.string(), index, error)) << error;
+    qmtool::Database db;
+    ASSERT_TRUE(qmtool::load_database(kShipped.string(), db, error)) << error;
+    ASSERT_EQ(index.entries.size(), db.compounds.size());
+    for (std::size_t i = 0; i < db.compounds.size(); ++i) {
+        const qmtool::IndexEntry& e = index.entries[i];
+        const float* P = db.compounds[i].group.PROP;
+        SCOPED_TRACE(e.name);
+        EXPECT_EQ(e.name, db.compounds[i].name);
+        EXPECT_FALSE(e.cas.empty() || e.formula.empty() || e.full_name.empty() || e.flammability_source.empty());
+        EXPECT_TRUE(e.reference == "eos" || e.reference == "source") << e.reference;
+        EXPECT_TRUE(e.flammability == "cited" || e.flammability == "does not burn" || e.flammability == "estimated");
+        EXPECT_EQ(e.does_not_burn(), P[qm::FLLOW] == 0.0f && P[qm::FLUPP] == 0.0f);
+        if (!e.does_not_burn()) {
+            EXPECT_LT(P[qm::FLLOW], P[qm::FLUPP]);
+        }
+    }
+}
+
+TEST(Qmtool, CompoundsFindsByNameFullNameSynonymCasAndFormula) {
+    struct Case {
+        const char* text;
+        const char* line;  // a line of the answer
+    } const cases[] = {
+        {"67-64-1", "ACETONE       67-64-1       acetone"},
+        {"methyl chloride", "METHYL_CHLOR  74-87-3       chloromethane"},
+        {"VINYL_chlor", "VINYL_CHLOR   75-01-4       vinyl chloride"},
+        {"c6h6", "BENZENE       71-43-2       benzene"},
+        {"1,3-butadiene", "BUTADIENE     106-99-0      1,3-butadiene"},
+    };
+    for (const Case& c : cases) {
+        const ToolResult r = run_qmtool({}, {"compounds", "--find", c.text});
+        EXPECT_EQ(r.status, 0) << c.text << r.err;
+        EXPECT_NE(r.out.find("\n" + std::string(c.line) + "\n"), std::string::npos) << c.text << ": " << r.out;
+    }
+    const ToolResult none = run_qmtool({}, {"compounds", "--find", "unobtainium"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "0 compounds holding \"unobtainium\" in " + installed_database().string() + "\n");
+    EXPECT_EQ(run_qmtool({}, {"compounds", "--find"}).status, 2);
+    // Without an index beside the database it has nothing to search.
+    TempDir tmp;
+    write_file(tmp / "FOUR.QMD", joined(base()));
+    const ToolResult bare = run_qmtool({}, {"compounds", "--find", "water", (tmp / "FOUR.QMD").string()});
+    EXPECT_EQ(bare.status, 2);
+    EXPECT_NE(bare.err.find("no index " + (tmp / "compounds.tsv").string()), std::string::npos) << bare.err;
 }
 
 }  // namespace

@@ -169,6 +169,21 @@ fs::path installed_database() {
     return fs::path(QM_QMTOOL).parent_path().parent_path() / "share" / "quelmora" / "QUELMORA.QMD";
 }
 
+std::string without_extrapolation_warnings(const std::string& err) {
+    std::string out;
+    for (std::size_t at = 0; at < err.size();) {
+        std::size_t end = err.find('\n', at);
+        end = end == std::string::npos ? err.size() : end + 1;
+        const std::string line = err.substr(at, end - at);
+        const bool extrapolated = line.find(": warning: species ") != std::string::npos &&
+                                  line.find(" lie outside the data behind its ") != std::string::npos &&
+                                  line.find("values there are extrapolated") != std::string::npos;
+        if (!extrapolated) out += line;
+        at = end;
+    }
+    return out;
+}
+
 std::string blank_report_date(const std::string& report) {
     std::string r = report;
     const std::size_t at = r.find(" DATE ");

@@ -76,6 +76,11 @@ ToolResult run_qmtool(const fs::path& dir, const std::vector<std::string>& args,
 // installation.
 fs::path installed_database();
 
+// Standard error of qmtool without the warnings about rows of a table that lie outside the data
+// behind a compound's fits: the shipped database carries its validity ranges, and the typical
+// tables (water from -50 C, ammonia up to 150 C) reach past them.
+std::string without_extrapolation_warnings(const std::string& err);
+
 // Texts of the report with the date and time of its header blanked (columns 7-14 and 125-129
 // of the DATE record), so that runs of different days compare equal.
 std::string blank_report_date(const std::string& report);

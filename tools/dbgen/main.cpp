@@ -1,13 +1,17 @@
-// dbgen: rebuilds the shipped compound database from the source tables, and the generated
-// tables of its documentation.
+// dbgen: rebuilds the shipped compound database from its sources, the tables beside it (the
+// index compounds.tsv, provenance.tsv, deviations.tsv) and the generated tables of its
+// documentation.
 //
-//     dbgen [--sources DIR] [--out FILE] [--readme FILE | --no-readme]
+//     dbgen [--sources DIR] [--out FILE] [--readme FILE | --no-readme] [--threads N]
 //
-// Defaults: the project's data/sources, data/QUELMORA.QMD and data/README.md. The output depends
-// on the source tables only; running it twice gives the same bytes.
+// Defaults: the project's data/sources, data/QUELMORA.QMD and data/README.md; the tables go to
+// the folder of FILE. The output depends on the sources only; running it twice, on any number
+// of threads, gives the same bytes.
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -21,10 +25,11 @@ namespace {
 
 void usage() {
     std::printf(
-        "usage: dbgen [--sources DIR] [--out FILE] [--readme FILE | --no-readme]\n"
-        "Builds the compound database from the tables in DIR (default %s/data/sources), writes it to\n"
-        "FILE (default %s/data/QUELMORA.QMD) and rewrites the generated tables of the documentation\n"
-        "(default %s/data/README.md) from the database as read back.\n",
+        "usage: dbgen [--sources DIR] [--out FILE] [--readme FILE | --no-readme] [--threads N]\n"
+        "Builds the compound database from the sources in DIR (default %s/data/sources), writes it to\n"
+        "FILE (default %s/data/QUELMORA.QMD) with compounds.tsv, provenance.tsv and deviations.tsv in\n"
+        "its folder, and rewrites the generated tables of the documentation (default\n"
+        "%s/data/README.md) from the database as read back.\n",
         QM_SOURCE_DIR, QM_SOURCE_DIR, QM_SOURCE_DIR);
 }
 
@@ -51,6 +56,7 @@ int main(int argc, char** argv) {
     std::string sources = root + "/data/sources";
     std::string out = root + "/data/QUELMORA.QMD";
     std::string readme = root + "/data/README.md";
+    unsigned threads = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--sources" && i + 1 < argc) {
@@ -59,6 +65,8 @@ int main(int argc, char** argv) {
             out = argv[++i];
         } else if (a == "--readme" && i + 1 < argc) {
             readme = argv[++i];
+        } else if (a == "--threads" && i + 1 < argc) {
+            threads = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
         } else if (a == "--no-readme") {
             readme.clear();
         } else if (a == "--help" || a == "-h") {
@@ -72,13 +80,17 @@ int main(int argc, char** argv) {
     }
     try {
         const dbgen::Sources src(sources);
-        const auto built = dbgen::build_all(src);
+        const auto built = dbgen::build_all(src, threads);
         const std::string text = dbgen::database_file(built);
         write(out, text);
+        const std::filesystem::path dir = std::filesystem::path(out).parent_path();
+        write((dir / "compounds.tsv").string(), dbgen::index_file(built));
+        write((dir / "provenance.tsv").string(), dbgen::provenance_file(built));
         // Everything reported from here on comes from the file as QUELMORA reads it.
         const auto records = dbgen::read_database(slurp(out), out);
         const auto validation = dbgen::validate(src, built, records);
-        if (!readme.empty()) write(readme, dbgen::replace_tables(slurp(readme), dbgen::readme_tables(built, records, validation)));
+        write((dir / "deviations.tsv").string(), dbgen::deviations_file(validation, dbgen::outside_aims(built, validation)));
+        if (!readme.empty()) write(readme, dbgen::replace_tables(slurp(readme), dbgen::readme_tables(src, built, validation)));
         std::printf("dbgen: %zu compounds written to %s\n", records.size(), out.c_str());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "dbgen: %s\n", e.what());

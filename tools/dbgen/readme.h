@@ -1,6 +1,8 @@
 // The tables of data/README.md that the generator writes: they stand between marker lines
 //     <!-- dbgen:NAME -->  ...  <!-- /dbgen:NAME -->
-// and are replaced whole, so that the documentation follows the database it describes.
+// and are replaced whole, so that the documentation follows the database it describes. The
+// per-compound tables are files of their own beside the database (compounds.tsv,
+// provenance.tsv, deviations.tsv).
 #pragma once
 
 #include <string>
@@ -13,14 +15,14 @@
 namespace dbgen {
 
 struct ReadmeTables {
-    std::string compounds;   // name in the file, compound, CAS, MMOL, TBOIL, TCRIT
+    std::string counts;      // compounds per tier and flammability provenance
     std::string fit_errors;  // largest fit error per coefficient group
-    std::string provenance;  // per compound and group: source, how, range, error
-    std::string deviations;  // validation: median and largest deviation per compound and property
+    std::string tiers;       // validation: median and largest deviation per tier and property
     std::string exceptions;  // the documented bounds beyond the aims
+    std::string left_out;    // databank entries that are not in the database, and why
 };
 
-ReadmeTables readme_tables(const std::vector<BuiltCompound>& built, const std::vector<ReadGroup>& records,
+ReadmeTables readme_tables(const Sources& src, const std::vector<BuiltCompound>& built,
                            const std::vector<Validation>& validation);
 
 // The text with the content between each pair of markers replaced; throws when a marker pair is

@@ -43,7 +43,9 @@ Table::Table(const std::filesystem::path& dir, const std::string& file) : file_(
     if (!in) throw std::runtime_error("cannot open " + (dir / file).string());
     std::string line;
     bool first = true;
+    long number = 0;
     while (std::getline(in, line)) {
+        ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty()) continue;
         std::vector<std::string> cells = split_tabs(line);
@@ -53,12 +55,13 @@ Table::Table(const std::filesystem::path& dir, const std::string& file) : file_(
             continue;
         }
         if (cells.size() != header_.size())
-            throw std::runtime_error(file + ": a row has " + std::to_string(cells.size()) + " cells, the header " +
-                                     std::to_string(header_.size()));
+            throw std::runtime_error(file + ":" + std::to_string(number) + ": a row of " + std::to_string(cells.size()) +
+                                     " cells, the header has " + std::to_string(header_.size()));
+        if (cells[0].empty()) throw std::runtime_error(file + ":" + std::to_string(number) + ": a row without a CAS number");
         rows_.push_back(std::move(cells));
+        lines_.push_back(number);
     }
-    if (header_.size() < 2 || header_[0] != "CAS" || header_[1] != "name")
-        throw std::runtime_error(file + ": the first columns must be CAS and name");
+    if (header_.empty() || header_[0] != "CAS") throw std::runtime_error(file + ": the first column must be CAS");
 }
 
 int Table::find(const std::string& cas) const {
@@ -74,6 +77,12 @@ std::vector<int> Table::rows_of(const std::string& cas) const {
     return out;
 }
 
+bool Table::has_column(const std::string& column) const {
+    for (const std::string& h : header_)
+        if (h == column) return true;
+    return false;
+}
+
 int Table::column_index(const std::string& column) const {
     for (std::size_t i = 0; i < header_.size(); ++i)
         if (header_[i] == column) return static_cast<int>(i);
@@ -86,7 +95,7 @@ const std::string& Table::text(int row, const std::string& column) const {
 }
 
 long double Table::num(int row, const std::string& column) const {
-    return parse_number(text(row, column), file_ + " " + rows_[static_cast<std::size_t>(row)][1] + " " + column);
+    return parse_number(text(row, column), where(row) + ": " + column);
 }
 
 const std::string& Table::text(const std::string& cas, const std::string& column) const {

@@ -1,6 +1,7 @@
-// The tab-separated tables of data/sources: one header row, then rows whose first two columns
-// are the CAS number and the compound name. Cells are kept as the text of the file, so that a
-// copied coefficient keeps every digit that the source printed.
+// The tab-separated tables of data/sources: one header row, then rows whose first column is the
+// CAS number (the 40-row extracts have the compound's name second). Cells are kept as the text
+// of the file, so that a copied coefficient keeps every digit that the source printed, and each
+// row keeps its line, so that a fault is shown where it is.
 #pragma once
 
 #include <filesystem>
@@ -21,6 +22,10 @@ public:
     // Every row of the compound, in file order.
     std::vector<int> rows_of(const std::string& cas) const;
     std::size_t size() const { return rows_.size(); }
+    long line(int row) const { return lines_.at(static_cast<std::size_t>(row)); }
+    // "FILE:LINE", for messages.
+    std::string where(int row) const { return file_ + ":" + std::to_string(line(row)); }
+    bool has_column(const std::string& column) const;
 
     // The cell text of a row under the column whose header is `column` (exact match).
     const std::string& text(int row, const std::string& column) const;
@@ -37,6 +42,7 @@ private:
     std::string file_;
     std::vector<std::string> header_;
     std::vector<std::vector<std::string>> rows_;
+    std::vector<long> lines_;
 };
 
 // A number written as text, converted once (strtold).

@@ -8,6 +8,7 @@
 #include "closest.h"
 #include "database.h"
 #include "input/settings.h"
+#include "names.h"
 
 namespace qmprep {
 
@@ -64,6 +65,9 @@ DatabaseNames names_of(const qmtool::Database& db) {
         if (!f.compound.empty() && std::find(names.names.begin(), names.names.end(), f.compound) == names.names.end())
             names.damaged.push_back(f.compound);
     }
+    std::string index_error;
+    names.has_index = qmtool::load_index(db.path, names.index, index_error);
+    if (!index_error.empty()) names.error = index_error;
     return names;
 }
 
@@ -128,27 +132,29 @@ void check_analysis(Readable& r, const DatabaseNames* db) {
         case qm::StepCheck::Ok: break;
     }
 
+    // A CAS number, full name or synonym of the database's index becomes the database's name
+    // first.
+    if (db != nullptr && db->error.empty()) resolve_species(r, *db);
+    auto holds = [db](const std::string& n) {
+        return db != nullptr && std::find(db->names.begin(), db->names.end(), n) != db->names.end();
+    };
     for (const SpeciesRow* s : species) {
-        if (std::any_of(s->name.begin(), s->name.end(), [](char c) { return std::islower(static_cast<unsigned char>(c)); })) {
+        if (std::any_of(s->name.begin(), s->name.end(), [](char c) { return std::islower(static_cast<unsigned char>(c)); }) &&
+            !holds(s->name)) {
             r.diagnostics.push_back({s->line, s->col, true,
                                      "names are case-sensitive: '" + s->name + "' is not '" + upper_case(s->name) + "'"});
         }
     }
-    if (db == nullptr) return;
+    if (db == nullptr) {
+        for (const SpeciesRow* s : species)
+            if (s->name.size() > 12 || s->name.find(' ') != std::string::npos)
+                r.diagnostics.push_back({s->line, s->col, false,
+                                         "the species name '" + s->name + "' is not a name of 12 characters without blanks"});
+        return;
+    }
     if (!db->error.empty()) {
         r.diagnostics.push_back({0, 0, false, "the database " + db->path + " cannot be read: " + db->error});
         return;
-    }
-    auto holds = [db](const std::string& n) { return std::find(db->names.begin(), db->names.end(), n) != db->names.end(); };
-    for (const SpeciesRow* s : species) {
-        if (s->name == "DRY_AIR" || holds(s->name) || db->is_damaged(s->name)) continue;
-        std::string text = "species " + s->name + " is not in the database " + db->path;
-        const std::vector<std::string> near = closest_names(s->name, db->names);
-        if (!near.empty()) {
-            text += "; closest names it holds: ";
-            for (std::size_t k = 0; k < near.size(); ++k) text += (k > 0 ? ", " : "") + near[k];
-        }
-        r.diagnostics.push_back({s->line, s->col, false, text});
     }
     for (const char* special : {"WATER", "NITROGEN", "OXYGEN", "HF"}) {
         if (!holds(special) && !db->is_damaged(special)) {

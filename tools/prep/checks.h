@@ -7,6 +7,7 @@
 
 #include "closest.h"
 #include "database.h"
+#include "index.h"
 #include "input/settings.h"
 #include "readable.h"
 
@@ -19,6 +20,8 @@ struct DatabaseNames {
     std::vector<std::string> names;
     std::vector<std::string> damaged;  // names of groups that cannot be read (the database checks tell why)
     std::string error;                 // the file cannot be read
+    bool has_index = false;            // compounds.tsv beside it, read
+    qmtool::CompoundIndex index;
 
     bool is_damaged(const std::string& n) const {
         for (const std::string& d : damaged)

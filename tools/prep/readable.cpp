@@ -11,7 +11,6 @@ namespace qmprep {
 namespace {
 
 constexpr std::size_t kTitleLength = 50;
-constexpr std::size_t kNameLength = 12;
 constexpr std::size_t kMaxSpecies = 10;
 
 bool is_block_keyword(std::string_view w) {
@@ -203,19 +202,24 @@ private:
 
     void species(const Token& kw, const Token& value) {
         if (group_ != Group::Pollutant) return error(kw.col, "SPECIES out of place: it belongs in a POLLUTAN group");
-        const std::size_t comma = value.text.find(',');
+        std::size_t comma = value.text.find(',');
         if (comma == std::string_view::npos) return error(value.col, "SPECIES needs a name, a comma and a mole percentage");
+        // A full name may hold commas (1,3-butadiene): when what follows the first comma is no
+        // number, the percentage follows the last one.
+        const std::size_t next = value.text.find(',', comma + 1);
+        if (next != std::string_view::npos) {
+            // A number as the percentage is read: by the program's field reader.
+            const std::string_view between = trim(value.text, static_cast<int>(comma) + 1, static_cast<int>(next)).text;
+            float x = 0.0f;
+            if (between.empty() || !qm::read_real_field(between, 0, x)) comma = value.text.rfind(',');
+        }
         const Token name = trim(value.text, 0, static_cast<int>(comma));
         const Token pct = trim(value.text, static_cast<int>(comma) + 1, static_cast<int>(value.text.size()));
         const Token name_at{name.text, value.col + name.col};
         const Token pct_at{pct.text, value.col + pct.col};
         if (name.text.empty()) return error(name_at.col, "the species name is missing");
-        if (name.text.size() > kNameLength) {
-            return error(name_at.col, "the species name '" + std::string(name.text) + "' is longer than 12 characters");
-        }
-        if (name.text.find(' ') != std::string_view::npos) {
-            return error(name_at.col, "the species name '" + std::string(name.text) + "' holds a blank");
-        }
+        // A name longer than 12 characters or with blanks may be a full name or synonym that the
+        // database's index resolves (names.h); what it does not resolve is an error there.
         if (pct_at.text.find(',') != std::string_view::npos) {
             return error(pct_at.col + static_cast<int>(pct_at.text.find(',')), "SPECIES takes one name and one percentage");
         }

@@ -22,7 +22,8 @@ using qmtool::Command;
 const Command kCommands[] = {
     {"dbcheck", "dbcheck [PATH]", "check a compound database for what would make QUELMORA fail or print nonsense",
      qmtool::run_dbcheck},
-    {"compounds", "compounds [PATH]", "list the compounds of a database with molecular mass, boiling and critical point",
+    {"compounds", "compounds [PATH]",
+     "list the compounds of a database with molecular mass, boiling and critical point, or (--find TEXT) find them",
      qmtool::run_compounds},
     {"prep", "prep FILE... [OPTIONS]", "make RUNNAM.QMU and KELDRA$$.TIT from readable input files, and run them",
      qmtool::run_prep},

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Makes sure that Debian packages are installed, installing those that are missing:
+#
+#   scripts/deps.sh [PACKAGE...]
+#
+# By default the packages the build needs: the compiler, CMake, GoogleTest, and the XML and JSON
+# readers with which the database generator (tools/dbgen) reads its sources (pugixml,
+# nlohmann-json).
+set -euo pipefail
+
+packages=("$@")
+[[ ${#packages[@]} -gt 0 ]] || packages=(g++ cmake python3 libgtest-dev libpugixml-dev nlohmann-json3-dev)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "== installing ${missing[*]}"
+sudo=()
+if [[ $(id -u) -ne 0 ]]; then
+    command -v sudo >/dev/null 2>&1 || { echo "deps: need root or sudo to install ${missing[*]}" >&2; exit 1; }
+    sudo=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -q
+"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
