@@ -1,25 +1,12 @@
 #include "links/plain.h"
 
+#include "links/formats.h"
+
 namespace qm {
 
 namespace {
 
-constexpr Format kGasdata = fmt(
-    "T24,'*'/'GASDATA',T24,'*  --------> POLLUTANT DATA'/"
-    "T24,'*',T37,'[pollutant = dry pollutant (aerosol), water]'");
-constexpr Format kDry = fmt(
-    "T4,'CPGAS   =',1P,G11.4,T24,'* J/MOLE/C',T36,'specific heat of dry pollutant'/"
-    "T4,'MMGAS   =',1P,G11.4,T24,'* KG/KMOLE',T36,'molecular mass of dry pollutant'/"
-    "T4,'HEATGR  =',1P,G11.4,T24,'* .....',T36,'heat group (used for BRESKOL link only)'");
-
-constexpr Format kSpeciesOVL = fmt(
-    "T4,'SPECIES = ',A12,',',1P,G13.6,',',I3/T12,4(1P,G13.6,','),1P,G13.6/"
-    "T12,4(1P,G13.6,','),1P,G13.6/T12,1P,G13.6");
-constexpr Format kSpeciesVKL = fmt(
-    "T4,'SPECIES = ',A12,',',1P,G11.4,',',I3/T12,4(1P,G11.4,','),1P,G11.4/T12,5(1P,G11.4,','),1P,G11.4");
-constexpr Format kSpeciesNDL = fmt(
-    "T4,'SPECIES = ',A12,',',1P,G11.4,',',I3/T12,4(1P,G11.4,','),1P,G11.4/T12,5(1P,G11.4,','),1P,G11.4/"
-    "T12,1P,G11.4,',',1P,G11.4");
+using namespace links::plain;  // the formats: links/formats.h
 
 // The SPECIES group of compound i: 14 values, and for NIDRA two more, TBOIL and VISVAP.
 template <const Format& SPECIES, bool NIDRA>
