@@ -12,14 +12,14 @@ using namespace links::breskol;  // the formats: links/formats.h
 }  // namespace
 
 void QMWBRS(Run& run, const LinkSource& src) {
-    OutputFile& bsl = open_link(run, src, LUBSL, "BSL");
-    OutputFile& btl = open_link(run, src, LUBTL, "BTL");
+    OutputFile& bsl = open_link(run, src, LUBSL, links::kBSL.ext);
+    OutputFile& btl = open_link(run, src, LUBTL, links::kBTL.ext);
     const LinkFiles both{{&bsl, &btl}, 2};
     const CompoundTable& t = src.table;
     const bool hf = pollutant_has_hf(t);
-    write_banner(bsl, src, "BRESKOL-S", ".BSL ");
-    write_banner(btl, src, "BRESKOL-T", ".BTL ");
-    if (!hf) write_legend(both, 7);
+    write_banner(bsl, src, links::kBSL.program, links::kBSL.ext_literal);
+    write_banner(btl, src, links::kBTL.program, links::kBTL.ext_literal);
+    if (!hf) write_legend(both, links::kBSL.legend);
     write_title(both, src);
     if (hf) write_links<kControl>(both);
     write_links<kGasdata>(both);

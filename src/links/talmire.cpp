@@ -12,11 +12,11 @@ using namespace links::talmire;  // the formats, comments in columns 28 and 41: 
 }  // namespace
 
 void QMWTML(Run& run, const LinkSource& src) {
-    OutputFile& f = open_link(run, src, LUTML, "TML");
+    OutputFile& f = open_link(run, src, LUTML, links::kTML.ext);
     const LinkFiles tml{{&f, nullptr}, 1};
     const bool hf = pollutant_has_hf(src.table);
-    write_banner(f, src, "TALMIRE", ".TML ");
-    if (!hf) write_legend(tml, 7);
+    write_banner(f, src, links::kTML.program, links::kTML.ext_literal);
+    if (!hf) write_legend(tml, links::kTML.legend);
     write_title(tml, src);
     write<kGasdata>(f);
     if (hf) {
