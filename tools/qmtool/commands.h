@@ -19,6 +19,7 @@ int run_dbcheck(int argc, char** argv);
 int run_compounds(int argc, char** argv);
 int run_prep(int argc, char** argv);
 int run_dump(int argc, char** argv);
+int run_view(int argc, char** argv);
 
 // Exit statuses.
 constexpr int kOk = 0;
