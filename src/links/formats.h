@@ -10,19 +10,20 @@ namespace qm {
 namespace links {
 
 // The six files: the extension, the program word of the banner, the literal after RUNNAM in the
-// banner, and the records of the species legend.
+// banner, and the records of the species legend. One object each in the program (inline), so
+// that a kind is known by its address.
 struct LinkFileKind {
     const char* ext;
     const char* program;
     const char* ext_literal;
     int legend;
 };
-constexpr LinkFileKind kOVL{"OVL", "ORVANTEKS", ".OVL ", 8};
-constexpr LinkFileKind kTML{"TML", "TALMIRE", ".TML ", 7};
-constexpr LinkFileKind kVKL{"VKL", "VOSKA", ".VKL ", 8};
-constexpr LinkFileKind kNDL{"NDL", "NIDRA", ".NDL ", 9};
-constexpr LinkFileKind kBSL{"BSL", "BRESKOL-S", ".BSL ", 7};
-constexpr LinkFileKind kBTL{"BTL", "BRESKOL-T", ".BTL ", 7};
+inline constexpr LinkFileKind kOVL{"OVL", "ORVANTEKS", ".OVL ", 8};
+inline constexpr LinkFileKind kTML{"TML", "TALMIRE", ".TML ", 7};
+inline constexpr LinkFileKind kVKL{"VKL", "VOSKA", ".VKL ", 8};
+inline constexpr LinkFileKind kNDL{"NDL", "NIDRA", ".NDL ", 9};
+inline constexpr LinkFileKind kBSL{"BSL", "BRESKOL-S", ".BSL ", 7};
+inline constexpr LinkFileKind kBTL{"BTL", "BRESKOL-T", ".BTL ", 7};
 
 // Banner, items: program word, RUNNAM, extension literal (".OVL " and so on), program word.
 constexpr Format kBanner =

@@ -31,19 +31,28 @@ std::string trim(std::string_view s) {
 class LinkReader {
 public:
     LinkReader(const Lines& lines, const L::LinkFileKind& kind, LinkFile& file)
-        : lines_(lines), in_(lines), kind_(kind), file_(file), comment_col_(form_of(kind) == Form::Talmire ? 28 : 24) {}
+        : lines_(lines),
+          in_(lines),
+          kind_(kind),
+          file_(file),
+          comment_col_(form_of(kind) == Form::Talmire ? 28 : 24),
+          description_col_(form_of(kind) == Form::Talmire ? 41 : 36) {}
 
     StatementReader& in() { return in_; }
 
     // The keyword records of the statement just read: keyword in columns 4-11 and '=' in column
-    // 12, the value in the field after it, the comment after the '*'. A record of a comment only
-    // continues the comment of the keyword record before it.
+    // 12, the value in the field after it, the unit after the '*' and the description in its
+    // column. A record of a comment only continues the description of the keyword record before
+    // it.
     void keywords(std::size_t first, std::size_t records) {
         const auto& fields = in_.fields();
         for (std::size_t k = first; k < first + records; ++k) {
             const std::string_view line = lines_[k];
-            const std::string comment =
-                line.size() >= comment_col_ ? trim(line.substr(comment_col_)) : std::string();
+            const auto cols = [&](std::size_t from, std::size_t n) {
+                return from < line.size() ? trim(line.substr(from, n)) : std::string();
+            };
+            const std::string unit = cols(comment_col_, description_col_ - 1 - comment_col_);
+            const std::string description = cols(description_col_ - 1, std::string_view::npos);
             if (line.size() >= 12 && line[11] == '=') {
                 LinkKeyword kw;
                 kw.keyword = trim(line.substr(3, 8));
@@ -51,11 +60,14 @@ public:
                 for (const auto& f : fields)
                     if (f.line == k) kw.value = trim(f.text);
                 // A value written in the literal itself, as ISURF's.
-                if (kw.value.empty()) kw.value = trim(line.substr(12, comment_col_ - 13));
-                kw.comment = comment;
+                if (kw.value.empty()) kw.value = cols(12, comment_col_ - 13);
+                kw.unit = unit;
+                kw.description = description;
                 file_.keywords.push_back(kw);
-            } else if (!file_.keywords.empty() && file_.keywords.back().line + 1 == k && !comment.empty()) {
-                file_.keywords.back().comment += " " + comment;
+                last_keyword_line_ = k;
+            } else if (!file_.keywords.empty() && last_keyword_line_ + 1 == k && unit.empty() && !description.empty()) {
+                file_.keywords.back().description += " " + description;
+                last_keyword_line_ = k;
             }
         }
     }
@@ -148,7 +160,9 @@ private:
     StatementReader in_;
     const L::LinkFileKind& kind_;
     LinkFile& file_;
-    std::size_t comment_col_;
+    std::size_t comment_col_;      // of the '*' of a comment
+    std::size_t description_col_;  // of a comment's description
+    std::size_t last_keyword_line_ = 0;  // the last line of the last keyword record, continuations included
     bool legend_ = false;
 };
 

@@ -14,8 +14,9 @@ namespace qmview {
 // A keyword record: "THERMOD", "WATERPOL", "CPGAS", ... with its value as written.
 struct LinkKeyword {
     std::string keyword;
-    std::string value;    // the field's text, blanks removed
-    std::string comment;  // the text after the '*', continuation comments appended
+    std::string value;        // the field's text, blanks removed
+    std::string unit;         // the comment's unit, after the '*'
+    std::string description;  // the comment's description, continued on comment records after it
     std::size_t line = 0;
 };
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "assets.h"
-#include "checks.h"
+#include "warnings.h"
 #include "escape.h"
 #include "input/check.h"
 #include "properties.h"
@@ -245,7 +245,7 @@ private:
                              lines_text(t.first_row + s.first + 1, t.first_row + s.last + 1) + ", " +
                              std::to_string(s.last - s.first + 1) + (s.last == s.first ? " row)" : " rows)");
                 }
-                if (v.ranged && spans.empty()) spans = "none";
+                if (spans.empty()) spans = v.ranged ? "none" : "&ndash;";
                 o_ += "<tr><td>" + html(t.compound) + "</td><td>" + html(p.title) + "</td><td>" + data + "</td><td>" +
                       spans + "</td></tr>\n";
             }
@@ -279,11 +279,12 @@ private:
         for (const LinkFile& f : a_.links) {
             o_ += std::string("<div class=\"link\" data-ext=\"") + f.kind->ext + "\">\n<h3><code>" +
                   html(r_.header.runnam) + "." + f.kind->ext + "</code> for " + f.kind->program + "</h3>\n";
-            o_ += "<table class=\"data\"><thead><tr><th>Keyword</th><th>Value</th><th>Comment</th></tr></thead><tbody>\n";
-            o_ += "<tr><td>TITLE</td><td colspan=\"2\">" + html(f.title) + "</td></tr>\n";
+            o_ += "<table class=\"data\"><thead><tr><th>Keyword</th><th>Value</th><th>Unit</th><th>Description</th></tr>"
+                  "</thead><tbody>\n";
+            o_ += "<tr><td>TITLE</td><td colspan=\"3\">" + html(f.title) + "</td></tr>\n";
             for (const LinkKeyword& k : f.keywords)
                 o_ += "<tr><td>" + html(k.keyword) + "</td><td class=\"n\">" + html(k.value) + "</td><td>" +
-                      html(k.comment) + "</td></tr>\n";
+                      html(k.unit) + "</td><td>" + html(k.description) + "</td></tr>\n";
             o_ += "</tbody></table>\n";
             if (f.species.empty()) {
                 o_ += "<p>No SPECIES groups" +

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/constants.h"
 
 namespace qmview {
 
@@ -21,6 +20,9 @@ const Property kProperty[kProperties] = {
 };
 
 namespace {
+
+// 0 C in kelvin as the decimal it is, so that a range of 200 K shows as -73.15 C.
+constexpr double kZeroCelsius = 273.15;
 
 // The union of intervals, sorted and merged.
 std::vector<Interval> merged(std::vector<Interval> v) {
@@ -62,8 +64,7 @@ ColumnValidity column_validity(const std::vector<qm::ValidityRange>& ranges, con
         std::vector<Interval> spans;
         for (const qm::ValidityRange& r : ranges) {
             if (r.name == compound && r.group == g)
-                spans.push_back({static_cast<double>(r.tmin) - static_cast<double>(qm::TZERO),
-                                 static_cast<double>(r.tmax) - static_cast<double>(qm::TZERO)});
+                spans.push_back({static_cast<double>(r.tmin) - kZeroCelsius, static_cast<double>(r.tmax) - kZeroCelsius});
         }
         if (spans.empty()) {
             v.unranged.push_back(g);

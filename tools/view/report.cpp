@@ -1,5 +1,6 @@
 #include "report.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -35,6 +36,18 @@ bool read_header(StatementReader& in, Header& h) {
     return true;
 }
 
+// Fails at the next line: with the first error message of the program from there on, when
+// there is one (every one begins with " ERROR"), since the run stopped on it.
+bool stopped_on_error(StatementReader& in, const std::string& what) {
+    const Lines& lines = in.lines();
+    for (std::size_t k = in.at(); k < lines.size(); ++k) {
+        if (lines[k].rfind(" ERROR", 0) == 0)
+            return in.fail(in.departure(), "expected " + what + "; the run stopped on an error at line " + std::to_string(k + 1) +
+                                        ": \"" + shown_line(lines[k]) + "\"");
+    }
+    return in.fail(in.departure(), "expected " + what);
+}
+
 bool read_input_section(StatementReader& in, Report& r) {
     if (!in.read(E::kBanner, {}, "the banner of the input section") ||
         !in.read(E::kPollutant, {}, "the heading of the pollutant data block"))
@@ -47,21 +60,30 @@ bool read_input_section(StatementReader& in, Report& r) {
         if (!in.read(E::kSpecies, {k, name, percent}, "a species line")) return false;
         r.species.push_back({k, trimmed(name), percent});
     }
-    return in.read(E::kOutput, {r.MINTEMP, r.MAXTEMP, r.DIFTEMP},
-                   "the echo of the output data block (a report of a run that stopped on an input error has "
-                   "its messages here)");
+    if (in.matches(E::kOutput, {r.MINTEMP, r.MAXTEMP, r.DIFTEMP}))
+        return in.read(E::kOutput, {r.MINTEMP, r.MAXTEMP, r.DIFTEMP}, "the echo of the output data block");
+    return stopped_on_error(in, "the echo of the output data block");
+
 }
 
-// The table of compound `expected`; `before` says what may stand before its heading.
-bool read_table(StatementReader& in, PropertyTable& t, const std::string& expected, const std::string& before) {
+// The table of compound `c`, whose heading stands after `before`; `next` is the compound of the
+// table after it (empty for the last). Rows with the liquid columns stand up to the critical
+// temperature, those without above it.
+bool read_table(StatementReader& in, PropertyTable& t, const ConstantRow& c, const std::string& before,
+                const std::string& next) {
     qm::Text<12> name;
     t.heading_line = in.at();
-    if (!in.read(R::kTableHeading, {name}, before + "the heading of the table of " + expected)) return false;
+    if (!in.read(R::kTableHeading, {name}, before + "the heading of the table of " + c.name)) return false;
     t.compound = trimmed(name);
-    if (t.compound != expected)
+    if (t.compound != c.name)
         return in.fail(t.heading_line + 3, "the table of " + t.compound + " stands where the constant properties "
-                                               "give " + expected);
+                                               "give " + c.name);
     t.first_row = in.at();
+    // The printed critical temperature is good to half a unit of its fourth digit.
+    const float tc = c.tcrit_c;
+    const float unit = std::isfinite(tc) && tc != 0.0f
+                           ? std::pow(10.0f, std::floor(std::log10(std::fabs(tc))) - 3.0f)
+                           : 0.0f;
     float v[kColumns];
     for (;;) {
         bool full = true;
@@ -71,30 +93,53 @@ bool read_table(StatementReader& in, PropertyTable& t, const std::string& expect
             full = false;
         }
         const std::size_t line = in.at();
-        const bool ok = full ? in.read(R::kFullRow, {qm::Target(v, kColumns)}, "a row of the table of " + expected)
-                             : in.read(R::kShortRow, {qm::Target(v, kVapourColumns)}, "a row of the table of " + expected);
+        const bool ok = full ? in.read(R::kFullRow, {qm::Target(v, kColumns)}, "a row of the table of " + c.name)
+                             : in.read(R::kShortRow, {qm::Target(v, kVapourColumns)}, "a row of the table of " + c.name);
         if (!ok) return false;
         if (!full)
-            for (int c = kVapourColumns; c < kColumns; ++c) v[c] = std::numeric_limits<float>::quiet_NaN();
+            for (int k = kVapourColumns; k < kColumns; ++k) v[k] = std::numeric_limits<float>::quiet_NaN();
         const std::size_t n = t.rows();
         if (n > 0 && !(v[0] >= t.column[0][n - 1]))
             return in.fail(line, "the temperature goes down from the row before: not a table as QUELMORA writes it");
-        for (int c = 0; c < kColumns; ++c) t.column[c].push_back(v[c]);
+        if (std::isfinite(tc) && (full ? v[0] > tc + unit : v[0] < tc - unit))
+            return in.fail(line, full ? "a row with the liquid columns above the critical temperature"
+                                      : "a row without the liquid columns below the critical temperature (a line "
+                                        "cut short?)");
+        for (int k = 0; k < kColumns; ++k) t.column[k].push_back(v[k]);
         t.full.push_back(full ? 1 : 0);
     }
-    return true;
+    if (in.at_end() || (!next.empty() && in.matches(R::kTableHeading, {name}))) return true;
+    return in.fail(in.at(), "expected a row of the table of " + c.name + " or " +
+                                (next.empty() ? "the end of the report" : "the heading of the table of " + next));
 }
 
-// The rows a table has on the grid of the input's temperatures: one a grid temperature (the one
-// at 0 K left out), and one at the boiling point and one at the critical temperature where these
-// fall inside a step. The echo prints the temperatures to five or six digits, so that the count
-// may be off by one or a few rows in a long grid.
-void expected_rows(const Report& r, long& least, long& most) {
-    const qm::Grid g = qm::temperature_grid(r.MINTEMP, r.MAXTEMP, r.DIFTEMP);
-    const long n = g.NSTEP < 0 ? 0 : static_cast<long>(std::min<std::int64_t>(g.NSTEP + 1, 1L << 40));
-    const long slack = 1 + static_cast<long>(static_cast<double>(n) * 2e-5);
-    least = n - 1 - slack;
-    most = n + 2 + slack;
+// The rows a table has on the grid of the input's temperatures: one at each grid temperature
+// (the one at 0 K left out), and one at the boiling point and one at the critical temperature
+// where these fall inside a step; and the temperature of the last. The echo prints the
+// temperatures to five or six digits: an input of more digits may shift the count by a row or
+// so in a long grid.
+struct GridRows {
+    long least = 0;
+    long most = 0;
+    bool simulated = false;
+    float last = 0.0f;  // the last grid temperature, C
+};
+
+GridRows grid_rows(const Report& r) {
+    GridRows g;
+    const qm::Grid grid = qm::temperature_grid(r.MINTEMP, r.MAXTEMP, r.DIFTEMP);
+    const long n = grid.NSTEP < 0 ? 0 : static_cast<long>(std::min<std::int64_t>(grid.NSTEP + 1, 1L << 40));
+    const long slack = 1 + static_cast<long>(static_cast<double>(n) * 5e-5);
+    g.least = n - 1 - slack;
+    g.most = n + 2 + slack;
+    // The grid's last temperature, by the steps added one by one as the program adds them.
+    if (n > 0 && n < 100000000L) {
+        float T = grid.TSTART + qm::TZERO;
+        for (long J = 1; J < n; ++J) T = T + grid.D;
+        g.last = T - qm::TZERO;
+        g.simulated = true;
+    }
+    return g;
 }
 
 }  // namespace
@@ -112,8 +157,11 @@ bool read_report(const Lines& lines, Report& r, std::string& error) {
         in.fail(in.at(), "expected the output section: the run stopped before it (see its error file RUNNAM.QME)");
         return failed();
     }
-    if (!in.read(R::kBanner, {}, "the banner of the output section (a run that stopped on an error has its "
-                                 "message here)") ||
+    if (!in.matches(R::kBanner, {})) {
+        stopped_on_error(in, "the banner of the output section");
+        return failed();
+    }
+    if (!in.read(R::kBanner, {}, "the banner of the output section") ||
         !in.read(R::kSummary, {r.dry_air_percent, r.water_percent}, "the shares of dry air and water"))
         return failed();
     r.dry_line = in.at();
@@ -144,26 +192,30 @@ bool read_report(const Lines& lines, Report& r, std::string& error) {
         in.fail(in.at(), "expected a row of the constant properties");
         return failed();
     }
-    long least = 0, most = 0;
-    expected_rows(r, least, most);
+    const GridRows grid = grid_rows(r);
     std::string before;
-    for (const ConstantRow& c : r.constants) {
+    for (std::size_t i = 0; i < r.constants.size(); ++i) {
+        const ConstantRow& c = r.constants[i];
         PropertyTable t;
-        if (!read_table(in, t, c.name, before)) return failed();
+        if (!read_table(in, t, c, before, i + 1 < r.constants.size() ? r.constants[i + 1].name : "")) return failed();
         before = "a row of the table of " + c.name + " or ";
         const long n = static_cast<long>(t.rows());
-        if (n < least || n > most) {
+        // A table whose last row lies a step or more before the grid's last temperature has
+        // lost its last rows.
+        const float last = n > 0 ? t.column[0][static_cast<std::size_t>(n - 1)] : 0.0f;
+        const float unit = grid.last != 0.0f ? std::pow(10.0f, std::floor(std::log10(std::fabs(grid.last))) - 3.0f) : 0.0f;
+        const bool cut = grid.simulated && n > 0 && last < grid.last - 0.5f * std::fabs(r.DIFTEMP) - unit;
+        if (n < grid.least || n > grid.most || cut) {
             in.fail(t.first_row + t.rows(),
-                    "the table of " + t.compound + " has " + std::to_string(n) + " rows where the grid of MINTEMP, "
-                    "MAXTEMP and DIFTEMP gives " + std::to_string(least) + " to " + std::to_string(most) +
-                    (n < least ? ": the report is cut short or was edited" : ": the report was edited"));
+                    "the table of " + t.compound + " has " + std::to_string(n) + " rows" +
+                        (cut ? ", the last at " + std::to_string(last) + " C, where the grid of MINTEMP, MAXTEMP and "
+                                   "DIFTEMP ends at " + std::to_string(grid.last) + " C"
+                             : " where the grid of MINTEMP, MAXTEMP and DIFTEMP gives " + std::to_string(grid.least) +
+                                   " to " + std::to_string(grid.most)) +
+                        (n > grid.most ? ": the report was edited" : ": the report is cut short or was edited"));
             return failed();
         }
         r.tables.push_back(std::move(t));
-    }
-    if (!in.at_end()) {
-        in.fail(in.at(), "expected " + before + "the end of the report");
-        return failed();
     }
     return true;
 }

@@ -55,6 +55,7 @@ class StatementReader {
 public:
     explicit StatementReader(const Lines& lines) : lines_(lines) {}
 
+    const Lines& lines() const { return lines_; }
     bool at_end() const { return at_ >= lines_.size(); }
     std::size_t at() const { return at_; }          // index of the next line
     long line_number() const { return static_cast<long>(at_) + 1; }
@@ -81,6 +82,9 @@ public:
     // end of the file when k is past the last line) and returns false.
     bool fail(std::size_t k, std::string_view message);
     const std::string& error() const { return error_; }
+
+    // The line (index) where the last statement that did not match departed from its layout.
+    std::size_t departure() const { return bad_record_; }
 
     // The records of the last statement that was matched or read.
     std::size_t records() const { return records_; }

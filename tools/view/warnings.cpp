@@ -1,4 +1,4 @@
-#include "checks.h"
+#include "warnings.h"
 
 #include <cmath>
 
@@ -74,7 +74,7 @@ std::vector<Warning> check_report(const Report& r) {
     Warning repeated{"repeated-temperature", "Repeated temperatures",
                      "The step DIFTEMP is finer than the four significant digits with which the report prints a "
                      "temperature: rows at different temperatures show the same one. The charts draw such rows at "
-                     "the temperature printed. Rows that repeat the temperature of the row before:",
+                     "the temperature printed. Rows whose temperature another row next to them shows too:",
                      {}, 0, 0};
     {
         Runs nf(nonfinite), neg(negative), fall(falling), rep(repeated);
@@ -97,8 +97,9 @@ std::vector<Warning> check_report(const Report& r) {
                 if (t.full[i] && t.full[i - 1] && p[i] < p[i - 1]) fall.add(t, psat.title, i);
             }
             fall.flush();
-            for (std::size_t i = 1; i < t.rows(); ++i) {
-                if (t.column[0][i] == t.column[0][i - 1]) rep.add(t, "temperature", i);
+            const std::vector<float>& T = t.column[0];
+            for (std::size_t i = 0; i < t.rows(); ++i) {
+                if ((i > 0 && T[i] == T[i - 1]) || (i + 1 < t.rows() && T[i] == T[i + 1])) rep.add(t, "temperature", i);
             }
             rep.flush();
         }
