@@ -86,16 +86,14 @@ bool read_table(StatementReader& in, PropertyTable& t, const ConstantRow& c, con
                            : 0.0f;
     float v[kColumns];
     for (;;) {
-        bool full = true;
         if (in.at_end()) break;
-        if (!in.matches(R::kFullRow, {qm::Target(v, kColumns)})) {
-            if (!in.matches(R::kShortRow, {qm::Target(v, kVapourColumns)})) break;
-            full = false;
-        }
         const std::size_t line = in.at();
-        const bool ok = full ? in.read(R::kFullRow, {qm::Target(v, kColumns)}, "a row of the table of " + c.name)
-                             : in.read(R::kShortRow, {qm::Target(v, kVapourColumns)}, "a row of the table of " + c.name);
-        if (!ok) return false;
+        const std::string what = "a row of the table of " + c.name;
+        StatementReader::Outcome o = in.read_if(R::kFullRow, {qm::Target(v, kColumns)}, what);
+        const bool full = o == StatementReader::kDone;
+        if (o == StatementReader::kNoMatch) o = in.read_if(R::kShortRow, {qm::Target(v, kVapourColumns)}, what);
+        if (o == StatementReader::kFailed) return false;
+        if (o == StatementReader::kNoMatch) break;
         if (!full)
             for (int k = kVapourColumns; k < kColumns; ++k) v[k] = std::numeric_limits<float>::quiet_NaN();
         const std::size_t n = t.rows();

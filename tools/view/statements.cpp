@@ -116,27 +116,56 @@ bool Lines::split(std::string_view data, std::string& error) {
 
 // ----- StatementReader ------------------------------------------------------------------------
 
+struct StatementReader::Layout {
+    const qm::Format* format = nullptr;
+    std::vector<std::uint32_t> signature;  // per item: kind, text length, elements
+    bool ok = true;                        // the format walks within records of 1024 columns
+    std::vector<std::string> chars;        // per record: a literal's character at its columns, else blank
+    std::vector<std::string> marks;        // per record: the MarkKind of every column
+    struct Spot {
+        std::size_t record;
+        int col;
+        int w;
+        std::size_t item;
+        std::uint32_t element;
+        qm::Target::Kind kind;
+        bool numeric;
+    };
+    std::vector<Spot> spots;
+};
+
+StatementReader::StatementReader(const Lines& lines) : lines_(lines) {}
+StatementReader::~StatementReader() = default;
+
 namespace {
+
+std::vector<std::uint32_t> signature_of(std::initializer_list<qm::Target> items) {
+    std::vector<std::uint32_t> sig;
+    for (const qm::Target& t : items) {
+        sig.push_back(static_cast<std::uint32_t>(t.kind));
+        sig.push_back(t.len);
+        sig.push_back(t.count);
+    }
+    return sig;
+}
 
 // The walk of a format over the items of a read: where each literal and each field stands, and
 // how long each record is.
 struct LayoutWalk {
-    std::vector<std::vector<std::uint16_t>>& image;
-    std::vector<std::size_t>& length;
+    StatementReader::Layout& L;
+    const qm::Target* first;
     const qm::Target* item;
     const qm::Target* last;
-    std::size_t max_records;
-    using Spot = StatementReader::Spot;
-    std::vector<Spot>& spots;
     std::uint32_t element = 0;
     std::size_t rec = 0;
     int pos = 0;
     int end = 0;
     bool bad = false;
+    static constexpr std::size_t kMaxRecords = 256;
 
     void start() {
-        if (image.size() <= rec) image.resize(rec + 1, std::vector<std::uint16_t>(kRecordLength, 0));
-        if (length.size() <= rec) length.resize(rec + 1, 0);
+        L.chars.emplace_back(kRecordLength, ' ');
+        L.marks.emplace_back(kRecordLength, static_cast<char>(kUnwritten));
     }
 
     bool items_left() const { return item != last; }
@@ -151,10 +180,11 @@ struct LayoutWalk {
             bad = true;
             return;
         }
-        std::vector<std::uint16_t>& row = image[rec];
-        for (int k = 0; k < n; ++k)
-            row[static_cast<std::size_t>(pos + k)] =
-                static_cast<std::uint16_t>(kind << 8 | (p != nullptr ? static_cast<unsigned char>(p[k]) : 0));
+        for (int k = 0; k < n; ++k) {
+            const std::size_t c = static_cast<std::size_t>(pos + k);
+            L.marks[rec][c] = static_cast<char>(kind);
+            L.chars[rec][c] = p != nullptr ? p[k] : ' ';
+        }
         pos += n;
         if (n > 0 && pos > end) end = pos;
     }
@@ -163,7 +193,8 @@ struct LayoutWalk {
 
     void data(const qm::Node& n) {
         const qm::Target& t = *item;
-        void* e = t.element(element);
+        const std::size_t index = static_cast<std::size_t>(item - first);
+        const std::uint32_t e = element;
         if (++element >= t.count) {
             ++item;
             element = 0;
@@ -171,89 +202,80 @@ struct LayoutWalk {
         }
         const bool text = n.op == qm::Op::A;
         const int w = text && n.w == 0 ? static_cast<int>(t.len) : n.w;
-        spots.push_back({rec, pos, w, e, t.kind, !text});
+        L.spots.push_back({rec, pos, w, index, e, t.kind, !text});
         mark(w, text ? kText : kNumber, nullptr);
     }
 
+    void finish_record() {
+        L.chars[rec].resize(static_cast<std::size_t>(end));
+        L.marks[rec].resize(static_cast<std::size_t>(end));
+    }
+
     void next_record() {
-        length[rec] = static_cast<std::size_t>(end);
+        finish_record();
         ++rec;
         pos = end = 0;
-        if (rec >= max_records) {
+        if (rec >= kMaxRecords) {
             bad = true;
             return;
         }
         start();
     }
-
-    void finish() { length[rec] = static_cast<std::size_t>(end); }
 };
 
 }  // namespace
+
+const StatementReader::Layout& StatementReader::layout_of(const qm::Format& f, std::initializer_list<qm::Target> items) {
+    const std::vector<std::uint32_t> sig = signature_of(items);
+    for (const auto& L : layouts_)
+        if (L->format == &f && L->signature == sig) return *L;
+    auto L = std::make_unique<Layout>();
+    L->format = &f;
+    L->signature = sig;
+    LayoutWalk w{*L, items.begin(), items.begin(), items.end()};
+    while (w.item != w.last && w.item->count == 0) ++w.item;
+    w.start();
+    qm::walk(f, w);
+    if (!w.bad) w.finish_record();
+    L->ok = !w.bad;
+    layouts_.push_back(std::move(L));
+    return *layouts_.back();
+}
 
 bool StatementReader::check_layout(const qm::Format& f, std::initializer_list<qm::Target> items) {
     specials_.clear();
     fields_.clear();
     records_ = 0;
-    const std::size_t left = lines_.size() > at_ ? lines_.size() - at_ : 0;
-    if (left == 0) {
-        bad_record_ = at_;
-        return false;
-    }
-    spots_.clear();
-    LayoutWalk w{image_, length_, items.begin(), items.end(), left, spots_};
-    while (w.item != w.last && w.item->count == 0) ++w.item;
-    w.start();
-    qm::walk(f, w);
-    const std::size_t nrec = w.rec + 1;
-    bool ok = !w.bad;
-    if (ok) w.finish();
-    std::size_t bad = at_ + std::min(w.rec, left - 1);
-    for (std::size_t r = 0; ok && r < nrec; ++r) {
+    bad_record_ = at_;
+    const Layout& L = layout_of(f, items);
+    if (!L.ok) return false;
+    const std::size_t nrec = L.chars.size();
+    for (std::size_t r = 0; r < nrec; ++r) {
+        bad_record_ = at_ + r;
+        if (at_ + r >= lines_.size()) return false;
         const std::string_view line = lines_[at_ + r];
-        const std::vector<std::uint16_t>& row = image_[r];
-        const std::size_t len = length_[r];
-        if (line.size() != len) {
-            ok = false;
-            bad = at_ + r;
-            break;
-        }
-        for (std::size_t c = 0; c < len; ++c) {
-            const std::uint16_t m = row[c];
-            const int kind = m >> 8;
-            const char want = kind == kUnwritten ? ' ' : static_cast<char>(m & 0xff);
-            if ((kind == kUnwritten || kind == kLiteral) && line[c] != want) {
-                ok = false;
-                bad = at_ + r;
-                break;
-            }
+        const std::string& chars = L.chars[r];
+        const std::string& marks = L.marks[r];
+        if (line.size() != chars.size()) return false;
+        for (std::size_t c = 0; c < chars.size(); ++c) {
+            const int kind = marks[c];
+            if ((kind == kUnwritten || kind == kLiteral) && line[c] != chars[c]) return false;
         }
     }
-    if (ok) {
-        for (const Spot& s : spots_) {
-            const std::string_view line = lines_[at_ + s.record];
-            const std::string_view text = line.substr(static_cast<std::size_t>(s.col), static_cast<std::size_t>(s.w));
-            fields_.push_back({text, at_ + s.record});
-            if (!s.numeric) continue;
-            float v = 0.0f;
-            if (blank(text)) {
-                ok = false;
-                bad = at_ + s.record;
-                break;
-            }
-            if (s.kind == qm::Target::Kind::Real && special_value(text, v))
-                specials_.push_back({s.record, s.col, s.w, s.element, v});
-        }
+    const qm::Target* t = items.begin();
+    for (const Layout::Spot& s : L.spots) {
+        const std::string_view line = lines_[at_ + s.record];
+        const std::string_view text = line.substr(static_cast<std::size_t>(s.col), static_cast<std::size_t>(s.w));
+        fields_.push_back({text, at_ + s.record});
+        if (!s.numeric) continue;
+        bad_record_ = at_ + s.record;
+        if (blank(text)) return false;
+        float v = 0.0f;
+        if (s.kind == qm::Target::Kind::Real && special_value(text, v))
+            specials_.push_back({s.record, s.col, s.w, t[s.item].element(s.element), v});
     }
-    // The marks go, for the next statement: every record's up to its end.
-    for (std::size_t r = 0; r <= w.rec && r < image_.size(); ++r) {
-        const std::size_t end = r < w.rec || ok ? length_[r] : static_cast<std::size_t>(w.end);
-        std::fill(image_[r].begin(), image_[r].begin() + static_cast<long>(std::min<std::size_t>(end, kRecordLength)), 0);
-        length_[r] = 0;
-    }
-    bad_record_ = bad;
-    if (ok) records_ = nrec;
-    return ok;
+    records_ = nrec;
+    return true;
 }
 
 bool StatementReader::matches(const qm::Format& f, std::initializer_list<qm::Target> items) {
@@ -262,6 +284,17 @@ bool StatementReader::matches(const qm::Format& f, std::initializer_list<qm::Tar
 
 bool StatementReader::read(const qm::Format& f, std::initializer_list<qm::Target> items, std::string_view what) {
     if (!check_layout(f, items)) return fail(bad_record_, "expected " + std::string(what));
+    return read_checked(f, items, what);
+}
+
+StatementReader::Outcome StatementReader::read_if(const qm::Format& f, std::initializer_list<qm::Target> items,
+                                                  std::string_view what) {
+    if (!check_layout(f, items)) return kNoMatch;
+    return read_checked(f, items, what) ? kDone : kFailed;
+}
+
+// The items of a statement whose layout has just been checked.
+bool StatementReader::read_checked(const qm::Format& f, std::initializer_list<qm::Target> items, std::string_view what) {
     const std::string_view first = lines_[at_];
     std::string_view span = lines_.span(at_, records_);
     if (!specials_.empty()) {

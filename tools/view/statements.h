@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,7 +54,7 @@ private:
 // A cursor over the lines that reads statement after statement.
 class StatementReader {
 public:
-    explicit StatementReader(const Lines& lines) : lines_(lines) {}
+    explicit StatementReader(const Lines& lines);
 
     const Lines& lines() const { return lines_; }
     bool at_end() const { return at_ >= lines_.size(); }
@@ -66,6 +67,9 @@ public:
     // Reads the statement: its layout as for matches, then its items. True and past its
     // records on success; false otherwise, with the reason in error().
     bool read(const qm::Format& f, std::initializer_list<qm::Target> items, std::string_view what);
+    // The same when the records have the layout; kNoMatch, with nothing read, when they have not.
+    enum Outcome { kDone, kNoMatch, kFailed };
+    Outcome read_if(const qm::Format& f, std::initializer_list<qm::Target> items, std::string_view what);
     // Whether the next records are exactly these (for example a record group written without
     // items); true and past them when they are.
     bool read_exact(std::string_view records_crlf, std::string_view what);
@@ -89,30 +93,24 @@ public:
     // The records of the last statement that was matched or read.
     std::size_t records() const { return records_; }
 
+    // The layout that a format gives a list of items: per record the mark of every column
+    // (nothing written, a literal's character, a numeric or text field) and the fields.
+    struct Layout;
+    ~StatementReader();
+
 private:
     bool check_layout(const qm::Format& f, std::initializer_list<qm::Target> items);
+    bool read_checked(const qm::Format& f, std::initializer_list<qm::Target> items, std::string_view what);
+    const Layout& layout_of(const qm::Format& f, std::initializer_list<qm::Target> items);
 
     const Lines& lines_;
     std::size_t at_ = 0;
     std::size_t records_ = 0;
     std::size_t bad_record_ = 0;  // the line where the last check failed
     std::string error_;
-    // Scratch of the layout check, kept between statements: per record the mark of every
-    // column (what kind of thing the writer puts there, and a literal's character) and the
-    // record's length; the items' fields; the fields that hold a word for a value.
-    std::vector<std::vector<std::uint16_t>> image_;
-    std::vector<std::size_t> length_;
-public:
-    struct Spot {
-        std::size_t record;
-        int col;
-        int w;
-        void* element;
-        qm::Target::Kind kind;
-        bool numeric;
-    };
-private:
-    std::vector<Spot> spots_;
+    // The layouts met so far: a file is read through a handful of formats, the rows of its
+    // tables through two, again and again.
+    std::vector<std::unique_ptr<Layout>> layouts_;
     struct Special {
         std::size_t record;
         int col;
