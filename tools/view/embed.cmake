@@ -2,6 +2,7 @@
 #   cmake -DSRC=<tools/view> -DOUT=<assets.cpp> -P embed.cmake
 # Each file becomes a raw string literal. A file that holds the literal's closing delimiter, or
 # a script or style that holds the tag that would end its element in the page, stops the build.
+cmake_minimum_required(VERSION 3.20)
 set(assets
   kUplotJs vendor/uplot/uPlot.iife.min.js script
   kUplotCss vendor/uplot/uPlot.min.css style
@@ -43,5 +44,5 @@ foreach(i RANGE 0 ${last} 3)
 endforeach()
 string(APPEND out "}  // namespace qmview::assets\n")
 file(WRITE "${OUT}.new" "${out}")
-file(COPY_FILE "${OUT}.new" "${OUT}" ONLY_IF_DIFFERENT)
+execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different "${OUT}.new" "${OUT}")
 file(REMOVE "${OUT}.new")

@@ -6,15 +6,21 @@
 (function () {
   "use strict";
 
+  var timing = { start: performance.now() };
   var meta = JSON.parse(document.getElementById("qm-meta").textContent);
   var compounds = meta.compounds;
   var COLUMNS = 10;
 
   // ----- the data: per compound its ten columns, float32 -----------------------------------
   var b64 = document.getElementById("qm-data").textContent.trim();
-  var bin = atob(b64);
-  var bytes = new Uint8Array(bin.length);
-  for (var i = 0; i < bin.length; i++) bytes[i] = bin.charCodeAt(i);
+  var bytes;
+  if (typeof Uint8Array.fromBase64 === "function") {
+    bytes = Uint8Array.fromBase64(b64);
+  } else {
+    var bin = atob(b64);
+    bytes = new Uint8Array(bin.length);
+    for (var i = 0; i < bin.length; i++) bytes[i] = bin.charCodeAt(i);
+  }
   var values = new Float32Array(bytes.buffer, 0, bytes.length >> 2);
   var offset = 0;
   compounds.forEach(function (c) {
@@ -47,6 +53,7 @@
     }
   })();
   var n = xs.length;
+  timing.data = performance.now();
 
   // ----- numbers as the report has them ------------------------------------------------------
   // The shortest decimal that reads back to the same float32.
@@ -59,6 +66,7 @@
     return String(v);
   }
   function axisNumber(v) {
+    if (v === null || v === undefined) return "";
     if (v === 0) return "0";
     var a = Math.abs(v);
     if (a >= 1e5 || a < 1e-3) return v.toExponential(1).replace("e+", "e");
@@ -124,9 +132,9 @@
     b.addEventListener("click", function () {
       shown[ci] = !shown[ci];
       b.setAttribute("aria-pressed", String(shown[ci]));
-      charts.forEach(function (u) {
+      charts.forEach(function (u, pi) {
         u.setSeries(1 + 2 * ci, { show: shown[ci] });
-        u.setSeries(2 + 2 * ci, { show: shown[ci] });
+        if (extrapolable(ci, pi)) u.setSeries(2 + 2 * ci, { show: shown[ci] });
       });
     });
     key.appendChild(b);
@@ -190,17 +198,10 @@
         span.className = "value";
         span.style.borderColor = c.colour;
         var v = data[1 + 2 * ci][idx];
-        var r = -1;
-        var value;
-        if (v === null) {
-          r = rowNear(c, t);
-          value = "\u2013";
-        } else {
-          value = shortest(v) + " " + p.unit;
-        }
-        var text = c.name + " " + value;
+        var known = !isNaN(v);
+        var text = c.name + " " + (known ? shortest(v) + " " + p.unit : "\u2013");
         var vi = c.validity[meta.properties.indexOf(p)];
-        if (v !== null && vi !== null && !inside(vi, t)) text += " (extrapolated)";
+        if (known && vi !== null && !inside(vi, t)) text += " (extrapolated)";
         span.textContent = text;
         span.dataset.compound = c.name;
         el.appendChild(span);
@@ -210,31 +211,51 @@
 
   var width = function () { return Math.max(320, Math.min(1100, document.getElementById("charts").clientWidth - 8)); };
 
+  // Whether compound ci has a line of extrapolation in chart pi: only where the database
+  // gives a range for the property.
+  function extrapolable(ci, pi) { return meta.properties[pi].fitted && compounds[ci].validity[pi] !== null; }
+
   meta.properties.forEach(function (p, pi) {
     var fig = document.getElementById("chart-" + p.key);
     var data = [xs];
     var series = [{ label: "Temperature (C)" }];
+    var lo = Infinity, hi = -Infinity;
     compounds.forEach(function (c, ci) {
       var col = c.col[p.column - 1];
       var sl = slot[ci];
-      var y = new Array(n).fill(null);
+      // NaN where the compound has no row, or no value to draw: the line passes over it.
+      var y = new Float32Array(n).fill(NaN);
       for (var r = 0; r < c.rows; r++) {
         var v = col[r];
-        if (isFinite(v) && !(p.log && v <= 0)) y[sl[r]] = v;
+        if (isFinite(v) && !(p.log && v <= 0)) {
+          y[sl[r]] = v;
+          if (v < lo) lo = v;
+          if (v > hi) hi = v;
+        }
       }
       var vi = p.fitted ? c.validity[pi] : null;
       data.push(y, y);
       series.push({ label: c.name, stroke: c.colour, width: 1.5, spanGaps: false, gaps: gapsOf(vi, false),
                     points: { show: false } });
       series.push({ label: c.name + " (extrapolated)", stroke: pale(c.colour), width: 1.5, dash: [6, 4],
-                    spanGaps: false, gaps: gapsOf(vi, true), points: { show: false } });
+                    spanGaps: false, gaps: gapsOf(vi, true), points: { show: false }, show: extrapolable(ci, pi) });
     });
+    // The value axis spans the values drawn, found here once rather than by the chart.
+    if (!(hi >= lo)) { lo = p.log ? 0.1 : 0; hi = p.log ? 10 : 1; }
+    var yrange;
+    if (p.log) {
+      yrange = [Math.pow(10, Math.floor(Math.log10(lo))), Math.pow(10, Math.ceil(Math.log10(hi)))];
+      if (yrange[0] === yrange[1]) yrange[1] *= 10;
+    } else {
+      var pad = (hi - lo) * 0.04 || Math.abs(hi) * 0.04 || 1;
+      yrange = [lo - pad, hi + pad];
+    }
     var opts = {
       width: width(),
       height: 320,
       cursor: { sync: { key: "qm" }, points: { show: false }, drag: { x: true, y: false } },
       legend: { show: false },
-      scales: { x: { time: false }, y: p.log ? { distr: 3, log: 10 } : {} },
+      scales: { x: { time: false }, y: p.log ? { distr: 3, log: 10, auto: false, range: yrange } : { auto: false, range: yrange } },
       axes: [
         { label: "Temperature (C)", values: function (u, splits) { return splits.map(axisNumber); } },
         { label: p.unit, size: 72, values: function (u, splits) { return splits.map(axisNumber); } },
@@ -246,6 +267,8 @@
     u.qmKey = p.key;
     charts.push(u);
   });
+
+  timing.charts = performance.now();
 
   window.addEventListener("resize", function () {
     var w = width();
@@ -259,6 +282,8 @@
       drawnMs: ms,
       rows: n,
       charts: charts.map(function (u) { return { key: u.qmKey, series: u.series.length - 1 }; }),
+      plots: charts,
+      timing: timing,
     };
     document.getElementById("drawn").textContent = "Drawn " + Math.round(ms) + " ms after the page began to load.";
     document.body.dataset.drawn = "1";

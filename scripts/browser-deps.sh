@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Makes sure that the browser test of qmtool's page can run: Debian's chromium on the PATH and
+# playwright-core (from tests/browser/package-lock.json) in tests/browser/node_modules. Nothing
+# to do when both are there. playwright-core drives the system's chromium; it never downloads a
+# browser of its own.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if ! command -v chromium >/dev/null 2>&1; then
+    echo "== installing Debian's chromium"
+    sudo=()
+    if [[ $(id -u) -ne 0 ]]; then
+        command -v sudo >/dev/null 2>&1 || { echo "browser-deps: need root or sudo to install chromium" >&2; exit 1; }
+        sudo=(sudo)
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo[@]}" apt-get update -q
+    "${sudo[@]}" apt-get install -y -q --no-install-recommends chromium fonts-dejavu-core
+fi
+
+if [[ ! -f tests/browser/node_modules/playwright-core/package.json ]]; then
+    echo "== installing playwright-core (tests/browser)"
+    (cd tests/browser && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --ignore-scripts)
+fi
