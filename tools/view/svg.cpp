@@ -177,6 +177,7 @@ std::string chart_svg(const Analysis& a, const Property& p) {
         const ColumnValidity v = column_validity(a.db.ranges, t.compound, p);
         std::vector<Point> run;
         bool run_extrapolated = false;
+        double last_T = 0.0;
         for (std::size_t i = 0; i < t.rows(); ++i) {
             if (!has(t, i)) continue;
             const double T = t.column[0][i];
@@ -187,13 +188,22 @@ std::string chart_svg(const Analysis& a, const Property& p) {
             }
             const Point pt{X(T), Y(t.column[col][i])};
             if (!run.empty() && extrapolated != run_extrapolated) {
-                // The runs meet at this point.
-                run.push_back(pt);
+                // The runs meet where the data begin or end between the two rows.
+                double edge = T;
+                for (const Interval& d : v.data) {
+                    if (run_extrapolated && d.lo > last_T && d.lo <= T) edge = d.lo;
+                    if (!run_extrapolated && d.hi >= last_T && d.hi < T) edge = d.hi;
+                }
+                const Point& a = run.back();
+                const double f = T > last_T ? (edge - last_T) / (T - last_T) : 1.0;
+                const Point meet{a.x + f * (pt.x - a.x), a.y + f * (pt.y - a.y)};
+                run.push_back(meet);
                 s += polyline(run, colour, run_extrapolated);
-                run.clear();
+                run.assign(1, meet);
             }
             run_extrapolated = extrapolated;
             run.push_back(pt);
+            last_T = T;
         }
         s += polyline(run, colour, run_extrapolated);
         // The boiling point and the critical point, at the rows nearest to them.
