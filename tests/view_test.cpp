@@ -580,4 +580,20 @@ TEST(View, CommandWritesThePageOnceAndNothingForARefusedReport) {
     EXPECT_NE(t.err.find("names no analysis that is a plain file name"), std::string::npos) << t.err;
 }
 
+// prep --run names the command that shows the run, and that command shows it.
+TEST(View, PrepTellsOfTheCommandThatShowsTheRun) {
+    TempDir tmp;
+    write_file(tmp / "TANK1.QIN", kTypicalReadable);
+    write_file(tmp / "TEST.QMD", test_database());
+    const ToolResult prep = run_qmtool(tmp.path(), {"prep", "TANK1.QIN", "--db", (tmp / "TEST.QMD").string(), "--run"});
+    ASSERT_EQ(prep.status, 0) << prep.err;
+    const std::string line = "qmtool prep: to see the analysis as a web page of charts, run: qmtool view TANK1\n";
+    EXPECT_NE(prep.out.find(line), std::string::npos) << prep.out;
+    const ToolResult view = run_qmtool(tmp.path(), {"view", "TANK1"});
+    EXPECT_EQ(view.status, 0) << view.err;
+    EXPECT_EQ(view.out, "qmtool view: wrote TANK1.html\n");
+    // The database of the run is the one KELDRA$$.TIT names.
+    EXPECT_NE(read_file(tmp / "TANK1.html").find("<code>" + (tmp / "TEST.QMD").string() + "</code>"), std::string::npos);
+}
+
 }  // namespace

@@ -213,7 +213,10 @@ int prep_command(const std::vector<std::string>& args, const std::string& defaul
     std::printf("qmtool prep: quelmora ended with exit status %d; files it wrote in %s:\n", status,
                 here.string().c_str());
     for (const std::string& n : made) std::printf("  %s\n", n.c_str());
-    if (status == 0) return 0;
+    if (status == 0) {
+        std::printf("qmtool prep: to see the analysis as a web page of charts, run: qmtool view %s\n", runnam.c_str());
+        return 0;
+    }
     if (status == 1) {
         std::printf("qmtool prep: the run stopped on an error: see %s.QME and %s.QMR\n", runnam.c_str(),
                     runnam.c_str());
