@@ -8,14 +8,7 @@ cd "$(dirname "$0")/.."
 
 if ! command -v chromium >/dev/null 2>&1; then
     echo "== installing Debian's chromium"
-    sudo=()
-    if [[ $(id -u) -ne 0 ]]; then
-        command -v sudo >/dev/null 2>&1 || { echo "browser-deps: need root or sudo to install chromium" >&2; exit 1; }
-        sudo=(sudo)
-    fi
-    export DEBIAN_FRONTEND=noninteractive
-    "${sudo[@]}" apt-get update -q
-    "${sudo[@]}" apt-get install -y -q --no-install-recommends chromium fonts-dejavu-core
+    scripts/apt-install.sh chromium fonts-dejavu-core
 fi
 
 if [[ ! -f tests/browser/node_modules/playwright-core/package.json ]]; then

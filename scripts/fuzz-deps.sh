@@ -20,14 +20,7 @@ if command -v clang++ >/dev/null 2>&1 && probe; then
 fi
 
 echo "== installing clang and its fuzzer runtime (clang, libclang-rt-dev)"
-sudo=()
-if [[ $(id -u) -ne 0 ]]; then
-    command -v sudo >/dev/null 2>&1 || { echo "fuzz-deps: need root or sudo to install clang" >&2; exit 1; }
-    sudo=(sudo)
-fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -q
-"${sudo[@]}" apt-get install -y -q --no-install-recommends clang libclang-rt-dev
+"$(dirname "$0")/apt-install.sh" clang libclang-rt-dev
 
 if ! probe; then
     echo "fuzz-deps: clang++ -fsanitize=fuzzer still does not link" >&2

@@ -492,6 +492,17 @@ TEST(View, WarningsNameTheirRows) {
     EXPECT_EQ(nf->runs[1].first_line, row + 1);
     EXPECT_EQ(nf->runs[1].what, "Density of the vapour at 1 atm (ideal gas)");
     EXPECT_EQ(nf->runs[1].t_first, -33.33f);
+    const qmview::Warning* neg = warning(ws, "negative");
+    ASSERT_NE(neg, nullptr);
+    for (const qmview::RowRun& run : neg->runs) {
+        const qmview::PropertyTable& t = r.tables[run.compound == "AMMONIA" ? 0 : 1];
+        int column = 0;
+        for (const qmview::Property& p : qmview::kProperty)
+            if (run.what == p.title) column = p.column - 1;
+        ASSERT_GT(column, 0) << run.what;
+        for (std::size_t line = run.first_line; line <= run.last_line; ++line)
+            EXPECT_LT(t.column[column][line - 1 - t.first_row], 0.0f) << run.what << " at line " << line;
+    }
 
     // A vapour pressure that falls: an edited row reads, and is named.
     recs = split_records(files.at("RUN1.QMR"));
