@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "assets.h"
@@ -47,6 +48,17 @@ std::string base64(const unsigned char* p, std::size_t n) {
 std::string lines_text(std::size_t first, std::size_t last) {
     return first == last ? "line " + std::to_string(first)
                          : "lines " + std::to_string(first) + "&ndash;" + std::to_string(last);
+}
+
+// A temperature of a validity range in C, to the hundredth of a degree (the records give
+// kelvin to six digits): "-73.15", "100", "0.01".
+std::string celsius(double t) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.2f", t);
+    std::string s = b;
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+    return s == "-0" ? "0" : s;
 }
 
 std::string temperature_span(float a, float b) {
@@ -231,7 +243,7 @@ private:
                 } else {
                     for (const Interval& d : v.data) {
                         if (!data.empty()) data += ", ";
-                        data += html(shortest(static_cast<float>(d.lo))) + " to " + html(shortest(static_cast<float>(d.hi)));
+                        data += celsius(d.lo) + " to " + celsius(d.hi);
                     }
                 }
                 if (v.ranged && !v.unranged.empty()) {
@@ -290,7 +302,7 @@ private:
                 o_ += "<p>No SPECIES groups" +
                       std::string(f.thermod == 2 ? " (the HF thermodynamics model)." : ".") + "</p>\n";
             } else {
-                o_ += "<table class=\"data species\"><thead><tr><th>SPECIES</th>";
+                o_ += "<div class=\"wide\"><table class=\"data species\"><thead><tr><th>SPECIES</th>";
                 for (const std::string& c : f.species_columns) o_ += "<th>" + html(c) + "</th>";
                 o_ += "</tr></thead><tbody>\n";
                 for (const LinkSpecies& s : f.species) {
@@ -298,7 +310,7 @@ private:
                     for (const std::string& v : s.values) o_ += "<td class=\"n\">" + html(v) + "</td>";
                     o_ += "</tr>\n";
                 }
-                o_ += "</tbody></table>\n";
+                o_ += "</tbody></table></div>\n";
             }
             o_ += "</div>\n";
         }
