@@ -152,7 +152,8 @@ bool read_report(const Lines& lines, Report& r, std::string& error) {
     };
     if (!read_header(in, r.header) || !read_input_section(in, r)) return failed();
     if (in.at_end()) {
-        in.fail(in.at(), "expected the output section: the run stopped before it (see its error file RUNNAM.QME)");
+        in.fail(in.at(), "expected the output section: the run stopped before it (see its error file " +
+                             r.header.runnam + ".QME)");
         return failed();
     }
     if (!in.matches(R::kBanner, {})) {

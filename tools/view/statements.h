@@ -59,7 +59,6 @@ public:
     const Lines& lines() const { return lines_; }
     bool at_end() const { return at_ >= lines_.size(); }
     std::size_t at() const { return at_; }          // index of the next line
-    long line_number() const { return static_cast<long>(at_) + 1; }
 
     // Whether the records from the next line on have the layout that the format gives these
     // items (the same items a read takes).
