@@ -1,14 +1,17 @@
 // The database scan: fuzzed database content through QMDBAS for a fixed compound table of seven
-// entries (one name twice). A plain reading of the scan runs beside it: candidate names on
-// columns 1 to 12, a matched group read as one I2 record and eleven 5E13.5 records, one group
-// serving every entry of its name not yet filled, and the end at the last entry filled. The two
-// must agree on ISTAT, on every entry's class and 52 values, and on how far the file was read.
+// entries (one name twice). Two plain readings of the scan run beside it: one of the rules
+// (oracle.h): candidate names on columns 1 to 12, a matched group read as one I2 record and eleven
+// 5E13.5 records, one group serving every entry of its name not yet filled, and the end at the
+// last entry filled; and one that takes every candidate through a read statement of the record
+// reader, as the scan did before it took candidates straight from the lines. The three must agree
+// on ISTAT, on every entry's class and 52 values, and on how far the file was read.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "database/layout.h"
 #include "database/scan.h"
 #include "harness.h"
 #include "oracle.h"
@@ -53,6 +56,29 @@ int model_scan(oracle::File& f, std::vector<Entry>& table) {
     }
 }
 
+// The scan with every candidate read by the record reader's statement (A).
+std::int32_t statement_scan(qm::InputFile& db, qm::CompoundTable& table) {
+    bool filled[qm::MAXCMP + 1] = {};
+    int matches = 0;
+    qm::CompoundGroup g;
+    for (;;) {
+        const qm::ReadOutcome st = qm::read_candidate(db, g.name);
+        if (st < 0) return 1;
+        if (st > 0) return 2;
+        bool wanted = false;
+        for (int i = 1; i <= table.NCOMP; ++i) wanted = wanted || table.CNAME[i] == g.name;
+        if (!wanted) continue;
+        if (qm::read_group_body(db, g) != qm::kRead) return 2;
+        for (int i = 1; i <= table.NCOMP; ++i) {
+            if (filled[i] || !(table.CNAME[i] == g.name)) continue;
+            table.ICLASS[i] = g.ICLASS;
+            for (int j = 1; j <= qm::NPROP; ++j) table.PROP[i][j] = g.PROP[j];
+            filled[i] = true;
+            if (++matches == table.NCOMP) return 0;
+        }
+    }
+}
+
 std::string padded(const char* s) {
     std::string t = s;
     t.resize(12, ' ');
@@ -79,11 +105,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     oracle::File f(data);
     const int want_istat = model_scan(f, want);
 
+    qm::CompoundTable by_statements = table;
+    qm::InputFile db2;
+    db2.open_memory(data, "FZ.QMD");
     std::int32_t istat = -1;
+    std::int32_t istat2 = -1;
     try {
         istat = qm::QMDBAS(db, table);
+        istat2 = statement_scan(db2, by_statements);
     } catch (const qm::RecordFailure& failure) {
         fuzz::fail("the scan failed", failure.message);
+    }
+    if (istat2 != istat || db2.line_number() != db.line_number())
+        fuzz::fail("the scan and the scan by read statements differ",
+                   "ISTAT " + std::to_string(istat) + " and " + std::to_string(istat2) + ", lines " +
+                       std::to_string(db.line_number()) + " and " + std::to_string(db2.line_number()));
+    for (int i = 1; i <= kEntries; ++i) {
+        if (table.ICLASS[i] != by_statements.ICLASS[i] ||
+            std::memcmp(table.PROP[i], by_statements.PROP[i], sizeof table.PROP[i]) != 0)
+            fuzz::fail("the scan and the scan by read statements fill an entry differently", std::to_string(i));
     }
     const auto detail = [&] {
         return "ISTAT " + std::to_string(istat) + " want " + std::to_string(want_istat) + ", lines " +

@@ -17,7 +17,7 @@ def main():
     if "--runs" in sys.argv:
         runs = int(sys.argv[sys.argv.index("--runs") + 1])
     binary = os.path.abspath(args[0] if args else os.path.join(HERE, "..", "build", "quelmora"))
-    qmtool = os.path.join(os.path.dirname(binary), "tools", "qmtool", "qmtool")
+    qmtool = os.path.join(os.path.dirname(binary), "bin", "qmtool")
     work = tempfile.mkdtemp(prefix="qm-run-")
     example = os.path.join(work, "inputs")
     os.mkdir(example)

@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test. With --sanitize the build uses the address and
-# undefined-behaviour sanitizers (in build-sanitize/).
+# undefined-behaviour sanitizers (in build-sanitize/); with --threads it uses the thread
+# sanitizer (in build-threads/) and runs the tests whose runs use several threads.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=build
 flags=()
+only=()
 if [[ "${1:-}" == "--sanitize" ]]; then
   dir=build-sanitize
   flags=(-DQM_SANITIZE=ON)
+elif [[ "${1:-}" == "--threads" ]]; then
+  dir=build-threads
+  flags=(-DQM_SANITIZE_THREAD=ON)
+  only=(-R 'RunsInOneProcess|ThreadedTables')
 fi
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "${flags[@]}" >/dev/null
 cmake --build "$dir" -j"$(nproc)"
-ctest --test-dir "$dir" --output-on-failure -j"$(nproc)"
+ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" "${only[@]}"
+[[ ${#only[@]} -eq 0 ]] || exit 0
 # The worked cases kept beside the project, when they are there.
 golden=../shared/golden/check.py
 if [[ -f $golden ]]; then

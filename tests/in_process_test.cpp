@@ -54,7 +54,7 @@ Files files_after(const fs::path& dir, const RunResult& r) {
     return f;
 }
 
-Files in_process(const fs::path& dir) { return files_after(dir, run_in_process(dir)); }
+Files in_process(const fs::path& dir, int threads = 1) { return files_after(dir, run_in_process(dir, threads)); }
 Files in_own_process(const fs::path& dir) { return files_after(dir, run_program(dir)); }
 
 void expect_same(const Files& got, const Files& want) {
@@ -168,6 +168,56 @@ TEST(RunsInOneProcess, TwoAnalysesAtOnceOnTwoThreads) {
         expect_same(got_a, want_a);
         expect_same(got_b, want_b);
     }
+}
+
+// The report's tables computed by several threads, however short they are, against a process
+// of its own that computes them in one: the same bytes, for grids of every kind.
+TEST(ThreadedTables, SameBytesAsOneThread) {
+    struct Case {
+        const char* what;
+        std::string input;
+    } const cases[] = {
+        {"the typical analysis", typical_input("Typical", {{"AMMONIA", 90.0f}, {"WATER", 10.0f}}, -50.0f, 150.0f, 10.0f)},
+        {"boiling and critical rows inside steps, rows above the critical point",
+         typical_input("Four compounds", {{"CHLORINE", 30.0f}, {"PROPANE", 30.0f}, {"METHANE", 20.0f}, {"DRY_AIR", 20.0f}},
+                       -273.0f, 300.0f, 7.0f)},
+        {"one row", typical_input("One row", {{"AMMONIA", 100.0f}}, 37.0f, 37.0f, 20.0f)},
+        {"no rows", typical_input("No rows", {{"AMMONIA", 100.0f}}, -273.0f, 300.0f, -20.0f)},
+        {"a grid reaching 0 K", typical_input("Zero kelvin", {{"PROPANE", 100.0f}}, -273.15f, 300.0f, 273.15f)},
+        {"pieces of every size", long_input()},
+        {"HF", other_input()},
+    };
+    TempDir tmp;
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path own = tmp / ("own" + std::to_string(k));
+        const fs::path threaded = tmp / ("threaded" + std::to_string(k));
+        ++k;
+        write_analysis(own, c.input);
+        write_analysis(threaded, c.input);
+        expect_same(in_process(threaded, 4), in_own_process(own));
+    }
+}
+
+// A write failure while threads compute the rows ends the run as in one thread: the same
+// message and status, and the report holds the same first bytes, in order.
+TEST(ThreadedTables, AWriteFailureEndsTheRunAsInOneThread) {
+    TempDir tmp;
+    write_analysis(tmp / "one", long_input());
+    write_analysis(tmp / "four", long_input());
+    RunResult one, four;
+    {
+        const FileSizeLimit limit(200000);
+        one = run_in_process(tmp / "one", 1);
+        four = run_in_process(tmp / "four", 4);
+    }
+    EXPECT_EQ(one.status, 2);
+    EXPECT_EQ(four.status, one.status);
+    EXPECT_EQ(four.console, one.console);
+    const Files a = files_after(tmp / "one", one), b = files_after(tmp / "four", four);
+    EXPECT_EQ(a.files.at("RUN1.QMR").size(), 200000u);
+    expect_same(b, a);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "blockfile.h"
 #include "checks.h"
@@ -144,9 +145,15 @@ INSTANTIATE_TEST_SUITE_P(
     Table, PrepErrors,
     ::testing::Values(
         UserError{"UnknownKeyword", "POLLUTAN\n SPECIES = PROPANE, 100\nOUTPUTS\n",
-                  "in:3:1: error: unknown keyword 'OUTPUTS'"},
+                  "in:3:1: error: unknown keyword 'OUTPUTS'; did you mean OUTPUT?"},
         UserError{"LowerCaseKeyword", "pollutan\n", "in:1:1: error: unknown keyword 'pollutan': keywords are upper case (POLLUTAN)"},
-        UserError{"UnknownAssignment", "OUTPUT\n  MINTMP = 3\n", "in:2:3: error: unknown keyword 'MINTMP'"},
+        UserError{"UnknownAssignment", "OUTPUT\n  MINTMP = 3\n", "in:2:3: error: unknown keyword 'MINTMP'; did you mean MINTEMP?"},
+        UserError{"KeywordWrittenOut", "POLLUTANT\n SPECIES = PROPANE, 100\n",
+                  "in:1:1: error: unknown keyword 'POLLUTANT'; did you mean POLLUTAN?"},
+        UserError{"KeywordWrittenOutInAGroup", "OUTPUT\n  MINTEMPERATURE = 3\n",
+                  "in:2:3: error: unknown keyword 'MINTEMPERATURE'; did you mean MINTEMP?"},
+        UserError{"KeywordOfTheSameMeaning", "OUTPUT\n  STEP = 3\n", "in:2:3: error: unknown keyword 'STEP'; did you mean DIFTEMP?"},
+        UserError{"NoKeywordNear", "OUTPUT\n  COLOUR = 3\n", "in:2:3: error: unknown keyword 'COLOUR'"},
         UserError{"SpeciesOutOfPlace", "OUTPUT\n SPECIES = PROPANE, 100\n",
                   "in:2:2: error: SPECIES out of place: it belongs in a POLLUTAN group"},
         UserError{"OutputValueOutOfPlace", "POLLUTAN\n SPECIES = PROPANE, 100\n MAXTEMP = 5\n",
@@ -186,13 +193,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "in:2:12: error: species water is not in the database DB; closest names it holds: WATER"},
         UserError{"TextAfterLast", "POLLUTAN\n SPECIES = PROPANE, 100\nLAST\nOUTPUT\n",
                   "in:4:1: error: text after the end of the input (LAST or PROJECT)"},
-        UserError{"Tab", "POLLUTAN\n\tSPECIES = PROPANE, 100\n", "in:2:1: error: a tab: use blanks"}),
+        UserError{"FractionsNotPerCent", "POLLUTAN\n SPECIES = PROPANE, 0.9\n SPECIES = WATER, 0.1\n",
+                  "in:1:1: error: the positive species fractions add up to 1 %, not 100 % (QUELMORA accepts 99.9 to "
+                  "100.1); they add up to 1: SPECIES takes mole per cent (90 for 90 %), not fractions"},
+        UserError{"TabBeforeABlockKeyword", "POLLUTAN\n SPECIES = PROPANE, 100\n\tENDLEV\n",
+                  "in:3:2: error: the block keyword ENDLEV must stand in column 1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The database path of the messages is the test's own: shown as DB above.
 TEST(Prep, WarningsDoNotStopIt) {
     qmprep::Readable r = qmprep::parse_readable(
-        "TITLE " + std::string(60, 'x') + "\nPOLLUTAN\n SPECIES = PROPANE, 50\n SPECIES = PROPANE, 50\n" + kOut);
+        "TITLE " + std::string(60, 'x') + "\nPOLLUTAN\n SPECIES = PROPANE, 50\n SPECIES = PROPANE, 50\nENDLEV\n" + kOut +
+        "ENDLEV\nLAST\n");
     const qmprep::DatabaseNames names = test_names();
     qmprep::check_analysis(r, &names);
     EXPECT_FALSE(r.has_errors()) << first_error(r);
@@ -202,6 +214,58 @@ TEST(Prep, WarningsDoNotStopIt) {
     EXPECT_EQ(qmprep::format_diagnostic("in", r.diagnostics[1]),
               "in:4:12: warning: species PROPANE is given twice (also on line 3); both entries are kept");
     EXPECT_EQ(r.blocks[0].title, std::string(50, 'x'));
+}
+
+// A tab is a blank: the same blocks as the text without tabs.
+TEST(Prep, TabsAreBlanks) {
+    std::string tabbed = kTypicalReadable;
+    for (std::size_t at; (at = tabbed.find("   ")) != std::string::npos;) tabbed.replace(at, 3, "\t");
+    ASSERT_NE(tabbed.find('\t'), std::string::npos);
+    const qmprep::Readable r = qmprep::parse_readable(tabbed);
+    EXPECT_TRUE(r.diagnostics.empty()) << first_error(r);
+    EXPECT_EQ(block_text(r), block_text(qmprep::parse_readable(kTypicalReadable)));
+}
+
+// A misspelt block keyword is one error: the lines of its group are read as the group meant.
+TEST(Prep, AMisspeltKeywordIsOneError) {
+    for (const char* text : {"POLLUTANT\n SPECIES = PROPANE, 100\nENDLEV\nOUTPUT\n MINTEMP = 0\nENDLEV\nLAST\n",
+                             "pollutan\n SPECIES = PROPANE, 100\nENDLEV\nLAST\n",
+                             "POLUTAN extra\n SPECIES = PROPANE, 100\nENDLEV\nLAST\n"}) {
+        SCOPED_TRACE(text);
+        const qmprep::Readable r = qmprep::parse_readable(text);
+        ASSERT_EQ(r.diagnostics.size(), 1u) << qmprep::format_diagnostic("in", r.diagnostics.back());
+        EXPECT_EQ(r.diagnostics[0].line, 1);
+        EXPECT_FALSE(r.diagnostics[0].warning);
+    }
+}
+
+// What QUELMORA takes without a word, prep says: a group without ENDLEV, an input without LAST.
+TEST(Prep, MissingEndlevOrLastIsAWarning) {
+    const qmprep::Readable r =
+        qmprep::parse_readable("POLLUTAN\n SPECIES = PROPANE, 100\nOUTPUT\n MINTEMP = 0\nTITLE x\nOUTPUT\n");
+    EXPECT_FALSE(r.has_errors());
+    std::vector<std::string> got;
+    for (const Diagnostic& d : r.diagnostics) got.push_back(qmprep::format_diagnostic("in", d));
+    EXPECT_EQ(got, (std::vector<std::string>{
+                       "in:1:1: warning: the POLLUTAN group has no ENDLEV: it ends at OUTPUT (line 3)",
+                       "in:3:1: warning: the OUTPUT group has no ENDLEV: it ends at TITLE (line 5)",
+                       "in:6:1: warning: the OUTPUT group has no ENDLEV: it ends at the end of the input",
+                       "in:6: warning: the input ends without LAST: prep ends it there",
+                   }));
+    EXPECT_EQ(r.blocks.back().keyword, "LAST");
+}
+
+// Found by the readable-input fuzzer: the block file holds no negative zero, so a value of -0
+// (here "-  0.0E+0050", blanks in a number being ignored) is taken as 0, as QUELMORA will read
+// it; and TITLE followed by a comment is a title of no text, not the end of the input.
+TEST(Prep, ReaderFaultsFoundByFuzzing) {
+    const qmprep::Readable r = qmprep::parse_readable("TITLE*none\nOUTPUT\n MINTEMP = -  0.0E+0050\nENDLEV\nLAST\n");
+    ASSERT_FALSE(r.has_errors()) << first_error(r);
+    ASSERT_EQ(r.blocks.size(), 5u);
+    EXPECT_EQ(r.blocks[0].keyword, "TITLE");
+    EXPECT_EQ(r.blocks[0].title, "");
+    EXPECT_FALSE(std::signbit(r.blocks[2].value));
+    EXPECT_EQ(r.blocks[4].keyword, "LAST");
 }
 
 TEST(Prep, DatabaseNamesSkipHeadingsAndNeedWholeGroups) {

@@ -9,31 +9,37 @@ namespace {
 
 using namespace qmtest;
 
-// From the readable file to every file of the run: the same report and link files as the
-// whole-program case made from a block file written by other means.
+// From the readable file to every file of the run: the same report and link files as a run of
+// the whole-program case's block file, written by other means, on the same database (the one
+// installed beside qmtool, which it takes when none is named).
 TEST(QmtoolPrep, ReadableFileToTheFilesOfARun) {
     TempDir tmp;
     const fs::path run = tmp / "run";
     fs::create_directory(run);
     write_file(run / "TANK1.QIN", kTypicalReadable);
-    write_file(tmp / "TEST.QMD", test_database());
-    const ToolResult r = run_qmtool(run, {"prep", "TANK1.QIN", "--db", (tmp / "TEST.QMD").string(), "--run"});
+    const ToolResult r = run_qmtool(run, {"prep", "TANK1.QIN", "--run"});
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_NE(r.out.find(" Normal end of QUELMORA run"), std::string::npos);
     EXPECT_NE(r.out.find("quelmora ended with exit status 0"), std::string::npos);
     EXPECT_EQ(r.err, "");
+    EXPECT_EQ(read_file(run / "KELDRA$$.TIT"), "TANK1\r\nPC \r\n" + installed_database().string() + "\r\n");
 
-    const fs::path expected = fs::path(QM_CASES) / "typical-run" / "expected";
+    const fs::path other = tmp / "other";
+    fs::create_directory(other);
+    const fs::path input = fs::path(QM_CASES) / "typical-run" / "input";
+    fs::copy_file(input / "TANK1.QMU", other / "TANK1.QMU");
+    write_file(other / "KELDRA$$.TIT", run_name_file("TANK1", installed_database().string()));
+    const Collected want = run_and_collect(other);
+    ASSERT_EQ(want.status, 0) << want.console;
     for (const char* ext : {"QMR", "OVL", "TML", "VKL", "NDL", "BSL", "BTL"}) {
         const std::string name = std::string("TANK1.") + ext;
         SCOPED_TRACE(name);
         EXPECT_NE(r.out.find("  " + name + "\n"), std::string::npos);  // listed as written
         const std::string got = read_file(run / name);
-        const std::string want = read_file(expected / name);
+        const std::string& expected = want.created.at(name);
         EXPECT_EQ(std::string(ext) == "QMR" ? blank_report_date(got) : got,
-                  std::string(ext) == "QMR" ? blank_report_date(want) : want);
+                  std::string(ext) == "QMR" ? blank_report_date(expected) : expected);
     }
-    EXPECT_EQ(read_file(run / "KELDRA$$.TIT"), "TANK1\r\nPC \r\n" + (tmp / "TEST.QMD").string() + "\r\n");
 }
 
 // Mistakes stop prep before anything is written, with the file, line and column.
@@ -42,7 +48,7 @@ TEST(QmtoolPrep, UserErrorsWriteNothing) {
     const fs::path run = tmp / "run";
     fs::create_directory(run);
     write_file(tmp / "TEST.QMD", test_database());
-    write_file(run / "BAD.QIN", "POLLUTAN\n   SPECIES = AMONIA, 100\n");
+    write_file(run / "BAD.QIN", "POLLUTAN\n   SPECIES = AMONIA, 100\nENDLEV\nLAST\n");
     ToolResult r = run_qmtool(run, {"prep", "BAD.QIN", "--db", (tmp / "TEST.QMD").string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "BAD.QIN:2:14: error: species AMONIA is not in the database " + (tmp / "TEST.QMD").string() +
@@ -56,7 +62,7 @@ TEST(QmtoolPrep, UserErrorsWriteNothing) {
     EXPECT_NE(r.err.find("must be 1 to 8 letters"), std::string::npos);
     write_file(run / "A B.QIN", kTypicalReadable);
     EXPECT_EQ(run_qmtool(run, {"prep", "A B.QIN"}).status, 1);
-    EXPECT_EQ(run_qmtool(run, {"prep", "MISSING.QIN"}).status, 1);
+    EXPECT_EQ(run_qmtool(run, {"prep", "MISSING.QIN"}).status, 2) << "a file that cannot be read";
     EXPECT_EQ(list_files(run).size(), 3u);
 }
 
@@ -66,9 +72,8 @@ TEST(QmtoolPrep, ExistingFilesNeedForce) {
     TempDir tmp;
     const fs::path run = tmp / "run";
     fs::create_directory(run);
-    write_file(tmp / "TEST.QMD", test_database());
     write_file(run / "TANK1.QIN", kTypicalReadable);
-    const std::string db = (tmp / "TEST.QMD").string();
+    const std::string db = installed_database().string();
     ASSERT_EQ(run_qmtool(run, {"prep", "TANK1.QIN", "--db", db, "--run"}).status, 0);
     const std::string report = read_file(run / "TANK1.QMR");
 
@@ -82,7 +87,8 @@ TEST(QmtoolPrep, ExistingFilesNeedForce) {
     fs::remove(run / "TANK1.QMU");
     r = run_qmtool(run, {"prep", "TANK1.QIN", "--db", db, "--run"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("TANK1.QMR is here from an earlier run"), std::string::npos);
+    EXPECT_NE(r.err.find("TANK1.QMR is already here from an earlier run: use --force to replace the run's files"),
+              std::string::npos);
     EXPECT_EQ(read_file(run / "TANK1.QMR"), report);
 
     r = run_qmtool(run, {"prep", "TANK1.QIN", "--db", db, "--run", "--force"});

@@ -1,4 +1,4 @@
-// qmtool, the companion command: its options and exit statuses, `dbcheck` on the shipped
+// qmtool, the companion command: `dbcheck` on the shipped
 // database and on a table of small broken ones (each fault found, exit status 1, the finding's
 // line), and `compounds`.
 #include <gtest/gtest.h>
@@ -58,38 +58,16 @@ void set_value(std::vector<std::string>& db, int name_line, int j, const std::st
     rec.replace(static_cast<std::size_t>((j - 1) % 5) * 13, 13, field13);
 }
 
-TEST(Qmtool, VersionHelpAndExitStatuses) {
-    const ToolResult v = run_qmtool({}, {"--version"});
-    EXPECT_EQ(v.status, 0);
-    EXPECT_EQ(v.out, "qmtool 2.7\n");
-
-    const ToolResult h = run_qmtool({}, {"--help"});
-    EXPECT_EQ(h.status, 0);
-    EXPECT_NE(h.out.find("dbcheck [PATH]"), std::string::npos) << h.out;
-    EXPECT_NE(h.out.find("compounds [PATH]"), std::string::npos) << h.out;
-    EXPECT_NE(h.out.find(kShipped.string()), std::string::npos) << "the default database: " << h.out;
-
-    // qmtool's own failures: no command, an unknown one, a stray argument, a file it cannot open.
-    EXPECT_EQ(run_qmtool({}, {}).status, 2);
-    const ToolResult u = run_qmtool({}, {"frobnicate"});
-    EXPECT_EQ(u.status, 2);
-    EXPECT_NE(u.err.find("unknown command frobnicate"), std::string::npos) << u.err;
-    EXPECT_EQ(run_qmtool({}, {"dbcheck", kShipped.string(), "extra"}).status, 2);
-    EXPECT_EQ(run_qmtool({}, {"compounds", "--all"}).status, 2);
-    const ToolResult missing = run_qmtool({}, {"dbcheck", "/nonexistent/QUELMORA.QMD"});
-    EXPECT_EQ(missing.status, 2);
-    EXPECT_NE(missing.err.find("cannot open /nonexistent/QUELMORA.QMD"), std::string::npos) << missing.err;
-    TempDir tmp;
-    EXPECT_EQ(run_qmtool({}, {"compounds", tmp.path().string()}).status, 2) << "a directory is not a database";
-}
-
+// Without a path: the database installed beside qmtool, a copy of the shipped one.
 TEST(Qmtool, DbcheckPassesTheShippedDatabase) {
-    for (const auto& args : {std::vector<std::string>{"dbcheck"}, std::vector<std::string>{"dbcheck", kShipped.string()}}) {
-        const ToolResult r = run_qmtool({}, args);
+    for (const fs::path& db : {fs::path(), kShipped}) {
+        const ToolResult r = run_qmtool({}, db.empty() ? std::vector<std::string>{"dbcheck"}
+                                                       : std::vector<std::string>{"dbcheck", db.string()});
         EXPECT_EQ(r.status, 0) << r.out;
-        EXPECT_EQ(r.out, "dbcheck: " + kShipped.string() + ": 40 compounds, no findings\n");
+        EXPECT_EQ(r.out, "dbcheck: " + (db.empty() ? installed_database() : db).string() + ": 40 compounds, no findings\n");
         EXPECT_EQ(r.err, "");
     }
+    EXPECT_EQ(read_file(installed_database()), read_file(kShipped));
 }
 
 TEST(Qmtool, DbcheckFindsEachFaultOfABrokenDatabase) {
@@ -115,7 +93,7 @@ TEST(Qmtool, DbcheckFindsEachFaultOfABrokenDatabase) {
          [](auto& db) { db.erase(db.begin() + 10, db.begin() + 12); },
          "line 2: WATER: group cut short: line 13 starts the next group (NITROGEN) after 11 of its 13 records", 2},
         {"an unreadable value", [](auto& db) { set_value(db, 15, 7, "1.2.3E+00    "); },
-         "line 18: NITROGEN: unreadable record: field \"1.2.3E+00    \" (columns 14-26) cannot be read", 2},
+         "line 18, columns 14-26: NITROGEN: unreadable record: field \"1.2.3E+00    \" cannot be read", 2},
         {"an over-long heading", [&](auto& db) { db[0] = longline; },
          "line 1: unreadable record: line 1 is longer than 1024 characters"},
         {"an over-long record inside a group", [&](auto& db) { db[5] = longline; },
@@ -128,19 +106,19 @@ TEST(Qmtool, DbcheckFindsEachFaultOfABrokenDatabase) {
         {"a name without a class record", [](auto& db) { db.insert(db.begin() + 1, "AMMONIA"); },
          "line 2: AMMONIA: no class record follows the name (line 3)"},
         {"TBOIL above TCRIT", [](auto& db) { set_value(db, 2, 5, "7.0000000E+02"); },
-         "line 2: WATER: TBOIL 700 K is not below TCRIT 647.096 K"},
+         "line 4, columns 53-65: WATER: TBOIL 700 K is not below TCRIT 647.096 K"},
         {"the vapour pressure at TBOIL off", [](auto& db) { set_value(db, 2, 5, "3.8000000E+02"); },
-         "line 2: WATER: vapour pressure at TBOIL 380 K is 1.27017 atm, more than 5 % from 1 atm"},
+         "line 12, columns 1-52: WATER: vapour pressure at TBOIL 380 K is 1.27017 atm, more than 5 % from 1 atm"},
         {"a negative liquid heat capacity", [](auto& db) { set_value(db, 28, 8, "-1.000000E+06"); },
-         "line 28: OXYGEN: liquid heat capacity -1121.73 J/(mol K) at 77.2905 K is not positive"},
+         "line 31, column 27 to line 32, column 26: OXYGEN: liquid heat capacity -1121.73 J/(mol K) at 77.2905 K is not positive"},
         {"a negative vapour heat capacity", [](auto& db) { set_value(db, 28, 13, "-3.000000E+01"); },
-         "line 28: OXYGEN: vapour heat capacity -30.8486 J/(mol K) at 77.2905 K is not positive"},
+         "line 32, column 27 to line 33, column 65: OXYGEN: vapour heat capacity -30.8486 J/(mol K) at 77.2905 K is not positive"},
         {"a heat of vaporisation that is not finite", [](auto& db) { set_value(db, 15, 28, "-1.000000E+00"); },
-         "line 15: NITROGEN: heat of vaporisation inf J/mol at 126.192 K is not finite"},
+         "line 21, column 1 to line 24, column 26: NITROGEN: heat of vaporisation inf J/mol at 126.192 K is not finite"},
         {"a liquid density rising with temperature", [](auto& db) { set_value(db, 41, 39, "-1.000000E-01"); },
-         "line 41: HF: liquid density does not fall with temperature: 270.841 kg/m3 at 458.39 K, 271.11 kg/m3 at 461 K"},
+         "line 50, columns 27-65: HF: liquid density does not fall with temperature: 270.841 kg/m3 at 458.39 K, 271.11 kg/m3 at 461 K"},
         {"a negative viscosity", [](auto& db) { set_value(db, 41, 49, "-4.510100E-14"); },
-         "line 41: HF: vapour viscosity -1.23207e-06 N s/m2 at 200 K is not positive"},
+         "line 52, column 40 to line 53, column 26: HF: vapour viscosity -1.23207e-06 N s/m2 at 200 K is not positive"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -182,7 +160,7 @@ TEST(Qmtool, CompoundsListsMassBoilingAndCriticalPoint) {
     const ToolResult all = run_qmtool({}, {"compounds"});
     EXPECT_EQ(all.status, 0);
     EXPECT_NE(all.out.find("\nBROMINE            159.808       331.9      584.15\n"), std::string::npos) << all.out;
-    EXPECT_NE(all.out.find("40 compounds in " + kShipped.string()), std::string::npos);
+    EXPECT_NE(all.out.find("40 compounds in " + installed_database().string()), std::string::npos);
 
     // A group it cannot read: the others are listed, the fault goes to the error output.
     std::vector<std::string> db = base();
@@ -192,7 +170,7 @@ TEST(Qmtool, CompoundsListsMassBoilingAndCriticalPoint) {
     EXPECT_EQ(bad.status, 1);
     EXPECT_EQ(bad.out.find("NITROGEN"), std::string::npos) << bad.out;
     EXPECT_NE(bad.out.find("3 compounds in"), std::string::npos) << bad.out;
-    EXPECT_NE(bad.err.find("line 17: NITROGEN: unreadable record"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("line 17, columns 1-13: NITROGEN: unreadable record"), std::string::npos) << bad.err;
 }
 
 }  // namespace

@@ -595,8 +595,8 @@ TEST(View, CommandWritesThePageOnceAndNothingForARefusedReport) {
 TEST(View, PrepTellsOfTheCommandThatShowsTheRun) {
     TempDir tmp;
     write_file(tmp / "TANK1.QIN", kTypicalReadable);
-    write_file(tmp / "TEST.QMD", test_database());
-    const ToolResult prep = run_qmtool(tmp.path(), {"prep", "TANK1.QIN", "--db", (tmp / "TEST.QMD").string(), "--run"});
+    const fs::path db = fs::path(QM_DATA) / "QUELMORA.QMD";
+    const ToolResult prep = run_qmtool(tmp.path(), {"prep", "TANK1.QIN", "--db", db.string(), "--run"});
     ASSERT_EQ(prep.status, 0) << prep.err;
     const std::string line = "qmtool prep: to see the analysis as a web page of charts, run: qmtool view TANK1\n";
     EXPECT_NE(prep.out.find(line), std::string::npos) << prep.out;
@@ -604,7 +604,7 @@ TEST(View, PrepTellsOfTheCommandThatShowsTheRun) {
     EXPECT_EQ(view.status, 0) << view.err;
     EXPECT_EQ(view.out, "qmtool view: wrote TANK1.html\n");
     // The database of the run is the one KELDRA$$.TIT names.
-    EXPECT_NE(read_file(tmp / "TANK1.html").find("<code>" + (tmp / "TEST.QMD").string() + "</code>"), std::string::npos);
+    EXPECT_NE(read_file(tmp / "TANK1.html").find("<code>" + db.lexically_normal().string() + "</code>"), std::string::npos);
 }
 
 }  // namespace

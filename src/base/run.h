@@ -28,9 +28,21 @@ struct RunPlace {
     int console = 1;
 };
 
+// How a run may use the machine. Nothing of it changes what the run writes.
+struct RunSettings {
+    // Threads that may compute the rows of the report's tables: 1 computes them all in the
+    // run's own thread; 0 takes as many as the processors the process may run on, at most
+    // `thread_limit`.
+    int threads = 1;
+    int thread_limit = 0;  // 0: no limit
+    // Tables of fewer rows in all are computed in the run's own thread: for them, starting
+    // threads costs more than it saves.
+    std::int64_t threaded_rows = 20000;
+};
+
 class Run {
 public:
-    explicit Run(RunPlace place = {}) : place_(place) {}
+    explicit Run(RunPlace place = {}, RunSettings settings = {}) : settings(settings), place_(place) {}
     ~Run();
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
@@ -47,6 +59,7 @@ public:
     // nothing when it is not connected.
     void disconnect(int lu);
 
+    const RunSettings settings;
     // The analysis name that the run's files are named after, once start-up has read it.
     Text<8> RUNNAM;
     // Whether the error file has been connected (at the first error reported).

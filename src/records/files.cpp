@@ -159,6 +159,8 @@ void InputFile::start(std::string_view shown_name) {
     at_eof_ = finished_ = skip_rest_ = false;
     line_no_ = 0;
     beg_ = end_ = 0;
+    zscan_ = 0;
+    ctrlz_ = kNone;
     error_ = "";
     io_failed_ = false;
     copy_name(name_, shown_name);
@@ -204,6 +206,8 @@ bool InputFile::fill() {
     if (beg_ > 0) {
         std::memmove(buf, buf + beg_, end_ - beg_);
         end_ -= beg_;
+        zscan_ -= beg_;
+        if (ctrlz_ != kNone) ctrlz_ -= beg_;
         beg_ = 0;
     }
     for (;;) {
@@ -239,19 +243,33 @@ InputFile::Outcome InputFile::too_long() {
     return kTooLong;
 }
 
-InputFile::Outcome InputFile::next_line(std::string_view& line) {
+// The position of the first Ctrl-Z of the data in the buffer, or kNone: each byte is searched
+// once, when it first lies in the buffer.
+std::size_t InputFile::first_ctrlz(const char* base) {
+    if (ctrlz_ == kNone && zscan_ < end_) {
+        const void* z = std::memchr(base + zscan_, 0x1a, end_ - zscan_);
+        if (z != nullptr) ctrlz_ = static_cast<std::size_t>(static_cast<const char*>(z) - base);
+        zscan_ = end_;
+    }
+    return ctrlz_;
+}
+
+InputFile::Outcome InputFile::next_line_slowly(std::string_view& line) {
     if (finished_) return kEnd;
     for (;;) {
         const char* base = memory_ != nullptr ? memory_ : buf_.get();
         if (memory_ != nullptr) end_ = memory_size_;
         const char* p = base + beg_;
-        const std::size_t avail = end_ - beg_;
+        // The data of this buffer end at a Ctrl-Z: a line feed after it is none.
+        const std::size_t z = first_ctrlz(base);
+        const std::size_t bound = z != kNone ? z : end_;
+        const std::size_t avail = bound - beg_;
         const char* lf = avail > 0 ? static_cast<const char*>(std::memchr(p, '\n', avail)) : nullptr;
         const std::size_t upto = lf != nullptr ? static_cast<std::size_t>(lf - p) : avail;
-        const char* ctrlz = upto > 0 ? static_cast<const char*>(std::memchr(p, 0x1a, upto)) : nullptr;
+        const bool ctrlz = lf == nullptr && z != kNone;  // a Ctrl-Z on this line
         if (skip_rest_) {
             // The tail of an over-long line, dropped up to its end.
-            if (ctrlz != nullptr) {
+            if (ctrlz) {
                 finished_ = true;
                 return kEnd;
             }
@@ -264,9 +282,9 @@ InputFile::Outcome InputFile::next_line(std::string_view& line) {
             }
             continue;
         }
-        if (ctrlz != nullptr) {
+        if (ctrlz) {
             finished_ = true;
-            return deliver(p, static_cast<std::size_t>(ctrlz - p), line);
+            return deliver(p, upto, line);
         }
         if (lf != nullptr) {
             std::size_t len = upto;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -112,7 +113,27 @@ public:
     // are read as usual. kError: the file layer failed, and the data ends there.
     enum Outcome { kLine = 0, kEnd = -1, kError = 1, kTooLong = 2 };
     // The next line, valid until the next call.
-    Outcome next_line(std::string_view& line);
+    Outcome next_line(std::string_view& line) {
+        // A line whose end lies in the buffer, before any Ctrl-Z, takes only the search for its
+        // line feed; everything else goes the whole way.
+        if (!finished_ && !skip_rest_ && zscan_ >= end_) {
+            const char* base = memory_ != nullptr ? memory_ : buf_.get();
+            const std::size_t bound = ctrlz_ != kNone ? ctrlz_ : end_;
+            const char* p = base + beg_;
+            const void* lf = bound > beg_ ? std::memchr(p, '\n', bound - beg_) : nullptr;
+            if (lf != nullptr) {
+                const auto upto = static_cast<std::size_t>(static_cast<const char*>(lf) - p);
+                const std::size_t len = upto > 0 && p[upto - 1] == '\r' ? upto - 1 : upto;
+                if (len <= kMaxLine) {
+                    beg_ += upto + 1;
+                    ++line_no_;
+                    line = std::string_view(p, len);
+                    return kLine;
+                }
+            }
+        }
+        return next_line_slowly(line);
+    }
 
     const char* name() const { return name_; }
     long line_number() const { return line_no_; }
@@ -124,7 +145,10 @@ private:
     Outcome deliver(const char* p, std::size_t len, std::string_view& line);
     Outcome too_long();
     void start(std::string_view shown_name);
+    std::size_t first_ctrlz(const char* base);
+    Outcome next_line_slowly(std::string_view& line);
 
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     static constexpr std::size_t kBuffer = 1 << 16;
     int fd_ = -1;
     const char* memory_ = nullptr;
@@ -136,6 +160,8 @@ private:
     long line_no_ = 0;
     std::size_t beg_ = 0;
     std::size_t end_ = 0;
+    std::size_t zscan_ = 0;      // the bytes before it have been searched for a Ctrl-Z
+    std::size_t ctrlz_ = kNone;  // the first Ctrl-Z found
     const char* error_ = "";
     char error_buf_[160] = {};
     char name_[64] = {};

@@ -141,6 +141,34 @@ constexpr Switches make_switches() {
     return s;
 }
 
+// The count i of the F form by binary exponent: each binade [2**e, 2**(e+1)) holds at most one
+// of the thresholds at_least[0..D-1] (they lie a factor of about ten apart), so that i is the
+// number of thresholds below the binade, plus one when |x| reaches the one inside it.
+struct Decimals {
+    std::uint8_t below[256];      // thresholds at or below the binade's first float
+    std::uint32_t inside[256];    // the bit pattern of the threshold inside the binade, or none
+};
+
+template <int D>
+constexpr Decimals make_decimals(const Switches& s) {
+    Decimals t{};
+    for (std::uint32_t e = 0; e < 256; ++e) {
+        const std::uint32_t first = e << 23;
+        const std::uint32_t last = first | 0x7fffffu;
+        t.below[e] = 0;
+        t.inside[e] = 0xffffffffu;
+        for (int j = 0; j < D; ++j) {
+            const std::uint32_t b = std::bit_cast<std::uint32_t>(s.at_least[j]);
+            if (b <= first) {
+                ++t.below[e];
+            } else if (b <= last) {
+                t.inside[e] = b;
+            }
+        }
+    }
+    return t;
+}
+
 // ----- the plain route ---------------------------------------------------------------------
 
 // Fixed-point text of |x| with `decimals` decimals and its sign; the leading "0" of a value
@@ -221,8 +249,6 @@ void exponent_field(char* out, int w, int d, int k, bool negative, double ax) {
 
 // ----- the fast route ----------------------------------------------------------------------
 
-constexpr double kTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr std::uint32_t kTenInt[] = {1u,      10u,      100u,      1000u,      10000u,
                                      100000u, 1000000u, 10000000u, 100000000u, 1000000000u};
 
@@ -236,38 +262,42 @@ constexpr double kDecade[] = {
     1e29,  1e30,  1e31,  1e32,  1e33,  1e34,  1e35,  1e36,  1e37,  1e38,  1e39};
 constexpr int kDecadeBase = 46;
 
-// ax * 10**s rounded to the nearest integer, halves to even, by rounded double operations.
-// The scaled value stays below 2**24, so they err by less than 2**-28; whenever the value lies
-// within 2**-24 of a half the rounding is left to the plain route (false).
-inline bool scaled_round(double ax, int s, std::uint32_t& n) {
-    double y;
-    if (s >= 0) {
-        if (s > 44) return false;
-        // Beyond 10**22 the power is not exact: two rounded products err by less than 2**-28.
-        y = s <= 22 ? ax * kTen[s] : ax * kTen[22] * kTen[s - 22];
-    } else {
-        if (s < -22) return false;
-        y = ax / kTen[-s];
-    }
-    if (!(y < 16777216.0)) return false;
-    const auto whole = static_cast<std::uint32_t>(y);
-    const double frac = y - static_cast<double>(whole);
-    if (std::fabs(frac - 0.5) < 0x1p-24) return false;
-    n = whole + (frac > 0.5 ? 1u : 0u);
-    return true;
-}
+// 10**s for s = -34 .. 44 as the nearest doubles: the scalings that bring a float's significant
+// digits in front of the point. The literals are correctly rounded.
+constexpr double kScale[] = {
+    1e-34, 1e-33, 1e-32, 1e-31, 1e-30, 1e-29, 1e-28, 1e-27, 1e-26, 1e-25, 1e-24, 1e-23, 1e-22, 1e-21,
+    1e-20, 1e-19, 1e-18, 1e-17, 1e-16, 1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9,  1e-8,  1e-7,
+    1e-6,  1e-5,  1e-4,  1e-3,  1e-2,  1e-1,  1e0,   1e1,   1e2,   1e3,   1e4,   1e5,   1e6,   1e7,
+    1e8,   1e9,   1e10,  1e11,  1e12,  1e13,  1e14,  1e15,  1e16,  1e17,  1e18,  1e19,  1e20,  1e21,
+    1e22,  1e23,  1e24,  1e25,  1e26,  1e27,  1e28,  1e29,  1e30,  1e31,  1e32,  1e33,  1e34,  1e35,
+    1e36,  1e37,  1e38,  1e39,  1e40,  1e41,  1e42,  1e43,  1e44};
+constexpr int kScaleLow = -34;
+constexpr int kScaleHigh = 44;
 
 // The decimal exponent e10 of ax (10**e10 <= ax < 10**(e10 + 1)) and ax rounded to sig
 // significant digits, n in [10**(sig-1), 10**sig): false when the plain route must decide.
+// ax * 10**s is one rounded product of the exact float and the nearest double of 10**s: it errs
+// by less than 2**-52 of itself, and below 2**24 by less than 2**-28, so that rounding it to the
+// nearest integer is exact unless it lies within 2**-24 of a half (ties and near-ties, left to
+// the plain route). The estimate of e10 from the binary exponent is corrected by one comparison;
+// a rounding that carries into the next power of ten takes one more step.
 inline bool fast_significant(float ax, int sig, int& e10, std::uint32_t& n) {
     const std::uint32_t bits = std::bit_cast<std::uint32_t>(ax);
     const int biased = static_cast<int>(bits >> 23);
     if (biased == 0) return false;  // subnormal
     e10 = ((biased - 127) * 78913) >> 18;  // floor(e2 * log10(2)), never above the true value
     const double xd = static_cast<double>(ax);
-    if (xd >= kDecade[e10 + 1 + kDecadeBase]) ++e10;
+    e10 += xd >= kDecade[e10 + 1 + kDecadeBase] ? 1 : 0;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (!scaled_round(xd, sig - 1 - e10, n)) return false;
+        const int s = sig - 1 - e10;
+        if (s < kScaleLow || s > kScaleHigh) return false;
+        const double y = xd * kScale[s - kScaleLow];
+        if (!(y < 16777216.0)) return false;
+        // y + 2**52 holds y rounded to an integer in its low bits; y lies within 2**-24 of a
+        // half exactly when it lies more than 0.5 - 2**-24 from that integer.
+        const double t = y + 0x1p52;
+        if (std::fabs(y - (t - 0x1p52)) > 0.5 - 0x1p-24) return false;
+        n = static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(t));
         if (n >= kTenInt[sig]) {
             ++e10;  // rounds up to the next power of ten, or the exponent was one low
         } else if (n < kTenInt[sig - 1]) {
@@ -279,22 +309,51 @@ inline bool fast_significant(float ax, int sig, int& e10, std::uint32_t& n) {
     return false;
 }
 
+// The two decimal digits of every p < 100 as byte values 0..9, the tens in the lower byte.
+struct PairValues {
+    std::uint64_t of[100];
+};
+constexpr PairValues make_pair_values() {
+    PairValues t{};
+    for (int p = 0; p < 100; ++p) t.of[p] = static_cast<std::uint64_t>(p / 10) | static_cast<std::uint64_t>(p % 10) << 8;
+    return t;
+}
+constexpr PairValues kPairValues = make_pair_values();
+
 // The eight decimal digits of n < 10**8 as byte values 0..9, the most significant digit in the
-// lowest byte (first in memory): two digit pairs per 32-bit lane, then one digit per byte.
+// lowest byte (first in memory). n * ceil(2**48 / 10**6) holds n / 10**6 in its bits from 48
+// up, with a fraction below them accurate enough for the remaining six digits to come out two
+// at a time, each by a multiplication by 100.
 inline std::uint64_t eight_digits(std::uint32_t n) {
-    const std::uint64_t high = n / 10000;
-    std::uint64_t x = high | ((n - high * 10000) << 32);
-    std::uint64_t q = ((x * 10486) >> 20) & 0x0000007F0000007FULL;  // each lane / 100
-    x = q | ((x - q * 100) << 16);
-    q = ((x * 103) >> 10) & 0x000F000F000F000FULL;  // each 16-bit lane / 10
-    return q | ((x - q * 10) << 8);
+    constexpr std::uint64_t kFraction = (std::uint64_t{1} << 48) - 1;
+    std::uint64_t y = std::uint64_t{n} * 281474977u;
+    const std::uint64_t p0 = y >> 48;
+    y = (y & kFraction) * 100;
+    const std::uint64_t p1 = y >> 48;
+    y = (y & kFraction) * 100;
+    const std::uint64_t p2 = y >> 48;
+    y = (y & kFraction) * 100;
+    const std::uint64_t p3 = y >> 48;
+    return kPairValues.of[p0] | kPairValues.of[p1] << 16 | kPairValues.of[p2] << 32 | kPairValues.of[p3] << 48;
 }
 
 constexpr std::uint64_t kAsciiZeros = 0x3030303030303030ULL;
 constexpr std::uint64_t kBlanks8 = 0x2020202020202020ULL;
 
-// Bytes 0..n-1 set, n = 0..7.
-inline std::uint64_t low_bytes(int n) { return (std::uint64_t{1} << (8 * n)) - 1; }
+// Bytes 0..n-1 set, n = 0..8, and the point in byte n.
+struct ByteMasks {
+    std::uint64_t low[9];
+    std::uint64_t point[9];
+};
+constexpr ByteMasks make_byte_masks() {
+    ByteMasks m{};
+    for (int n = 0; n <= 8; ++n) {
+        m.low[n] = n == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
+        m.point[n] = n == 8 ? 0 : std::uint64_t{'.'} << (8 * n);
+    }
+    return m;
+}
+constexpr ByteMasks kMasks = make_byte_masks();
 
 inline void store8(char* p, std::uint64_t v) { std::memcpy(p, &v, 8); }
 inline void store4(char* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
@@ -310,7 +369,11 @@ void fast_g(char* out, float x) {
     const float ax = std::fabs(x);
     const bool negative = x < 0.0f;  // negative zero is written as zero
     static constexpr Switches kSwitch = make_switches<D>();
-    if (ax < kSwitch.below_f || ax >= kSwitch.at_least[D]) {
+    // The E form lies outside [below_f, at_least[D]): for the bit patterns of non-negative floats,
+    // which order as the values do, that is one unsigned comparison.
+    static constexpr std::uint32_t kLow = std::bit_cast<std::uint32_t>(kSwitch.below_f);
+    static constexpr std::uint32_t kSpan = std::bit_cast<std::uint32_t>(kSwitch.at_least[D]) - kLow;
+    if (std::bit_cast<std::uint32_t>(ax) - kLow >= kSpan) {
         // E form, d.ddddE+xx: D + 1 significant digits in columns 1..D+6.
         int e10 = 0;
         std::uint32_t n = 0;
@@ -327,36 +390,37 @@ void fast_g(char* out, float x) {
     }
     // F form: D - i decimals, the text ending in column D+2, then 4 blanks. |x| lies between
     // about 0.1 and 10**D, so |x| * 10**decimals is rounded exactly in integers: |x| is
-    // mantissa * 2**-k with 0 < k < 64.
-    int i = 0;
-    for (int j = 0; j < D; ++j) i += ax >= kSwitch.at_least[j] ? 1 : 0;
-    const int decimals = D - i;
+    // mantissa * 2**-k with 0 < k < 64. Everything that depends on the digits is done without
+    // branches.
+    static constexpr Decimals kDecimals = make_decimals<D>(kSwitch);
     const std::uint32_t bits = std::bit_cast<std::uint32_t>(ax);
+    const int i = kDecimals.below[bits >> 23] + (bits >= kDecimals.inside[bits >> 23] ? 1 : 0);
+    const int decimals = D - i;
     const int k = 150 - static_cast<int>(bits >> 23);
     if (k <= 0 || k >= 64) return edit_real_reference(out, W, D, 1, x);
     const std::uint64_t scaled = static_cast<std::uint64_t>((bits & 0x7fffffu) | 0x800000u) * kTenInt[decimals];
     const std::uint64_t below = scaled & ((std::uint64_t{1} << k) - 1);
     const std::uint64_t half = std::uint64_t{1} << (k - 1);
     std::uint64_t q = scaled >> k;
-    q += (below > half || (below == half && (q & 1) != 0)) ? 1 : 0;  // halves to even
+    q += static_cast<std::uint64_t>((below > half) | ((below == half) & ((q & 1) != 0)));  // halves to even
     if (q >= kTenInt[D + 1]) return edit_real_reference(out, W, D, 1, x);
     const auto n = static_cast<std::uint32_t>(q);
-    // The D + 1 digits of n, the point after the first `point` of them, leading zeros of the
-    // integer part blanked but for the one in front of the point.
+    // The D + 1 digits of n, the point after the first `point` of them (the decimals after it
+    // move up one byte), and leading zeros of the integer part blanked but for the one in front
+    // of the point. The sign, if any, goes in the last blank before the digits: column 0 of the
+    // field or a blanked zero, a blank either way.
     const std::uint64_t raw = eight_digits(n) >> (8 * (7 - D));
     const std::uint64_t digits = raw + (kAsciiZeros >> (8 * (7 - D)));
     const int point = D + 1 - decimals;
-    std::uint64_t text = (digits & low_bytes(point)) | std::uint64_t{'.'} << (8 * point);
-    if (decimals > 0) text |= (digits >> (8 * point)) << (8 * (point + 1));
+    std::uint64_t text = (digits & kMasks.low[point]) | kMasks.point[point] | (digits & ~kMasks.low[point]) << 8;
     if constexpr (D + 2 < 8) text |= kBlanks8 << (8 * (D + 2));
     const int zeros = __builtin_ctzll(raw) / 8;
     const int blanks = zeros < point - 1 ? zeros : point - 1;
-    text = (text & ~low_bytes(blanks)) | (kBlanks8 & low_bytes(blanks));
-    if (negative && blanks > 0) text = (text & ~(std::uint64_t{0xFF} << (8 * (blanks - 1)))) |
-                                       std::uint64_t{'-'} << (8 * (blanks - 1));
-    out[0] = negative && blanks == 0 ? '-' : ' ';
+    text = (text & ~kMasks.low[blanks]) | (kBlanks8 & kMasks.low[blanks]);
+    out[0] = ' ';
     store8(out + 1, text);
     store4(out + D + 3, 0x20202020u);
+    out[blanks] = negative ? '-' : ' ';
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "database/record.h"
-#include "properties/table.h"
 #include "records/writer.h"
 
 namespace qm {
@@ -27,18 +26,6 @@ std::int64_t truncated(float x) {
 
 bool listed(const CompoundTable& t, int i) { return t.XMOLE[i] > 0.0f; }
 
-// A row of the table, unless it falls at or below 0 K, where the vapour density has no value.
-void row(OutputFile& rep, const CompoundTable& table, int I, float T) {
-    if (!(T > 0.0f)) return;
-    const TableRow r = QMTABL(table, I, T);
-    const float* v = r.value;
-    if (r.full) {
-        write<kFullRow>(rep, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]);
-    } else {
-        write<kShortRow>(rep, v[0], v[1], v[2], v[3], v[4], v[5]);
-    }
-}
-
 }  // namespace
 
 Grid temperature_grid(float MINTEMP, float MAXTEMP, float DIFTEMP) {
@@ -50,20 +37,6 @@ Grid temperature_grid(float MINTEMP, float MAXTEMP, float DIFTEMP) {
     const float TB = static_cast<float>(NINT(MAXTEMP / D)) * D;
     const float TEND = TLOW > TB ? TLOW : TB;
     return {TSTART, D, NINT((TEND - TSTART) / D)};
-}
-
-void write_table_rows(OutputFile& rep, const CompoundTable& table, int I, const Grid& g) {
-    const float tboil = table.PROP[I][TBOIL];
-    const float tcrit = table.PROP[I][TCRIT];
-    float T = g.TSTART + TZERO;
-    for (std::int64_t J = 0; J <= g.NSTEP; ++J) {
-        row(rep, table, I, T);
-        if (J == g.NSTEP) break;
-        const float TNEXT = T + g.D;
-        if (T < tboil && tboil < TNEXT) row(rep, table, I, tboil);
-        if (T < tcrit && tcrit < TNEXT) row(rep, table, I, tcrit);
-        T = TNEXT;
-    }
 }
 
 void QMREPT(Run& run, const InputSettings& input, const CompoundTable& table, const DryPollutant& dry) {
@@ -81,12 +54,7 @@ void QMREPT(Run& run, const InputSettings& input, const CompoundTable& table, co
                             p[TBOIL] - TZERO, p[FLLOW], p[FLUPP]);
     }
 
-    const Grid grid = temperature_grid(input.MINTEMP, input.MAXTEMP, input.DIFTEMP);
-    for (int I = 1; I <= table.NCOMP; ++I) {
-        if (!listed(table, I)) continue;
-        write<kTableHeading>(rep, table.CNAME[I]);
-        write_table_rows(rep, table, I, grid);
-    }
+    write_tables(rep, table, temperature_grid(input.MINTEMP, input.MAXTEMP, input.DIFTEMP), run.settings);
     run.disconnect(LUREP);
 }
 

@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 build=$(realpath "${1:-build}")
-qmtool=$build/tools/qmtool/qmtool
+qmtool=$build/bin/qmtool
 [[ -x $qmtool ]] || { echo "no $qmtool: build first (scripts/test.sh)" >&2; exit 2; }
 
 scripts/browser-deps.sh

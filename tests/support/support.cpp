@@ -99,14 +99,17 @@ bool run_unprivileged(const fs::path& dir, RunResult& r) {
     return true;
 }
 
-RunResult run_in_process(const fs::path& dir) {
+RunResult run_in_process(const fs::path& dir, int threads) {
     const fs::path console = dir.parent_path() / (dir.filename().string() + ".console");
     const int dirfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const int confd = ::open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (dirfd < 0 || confd < 0) throw std::runtime_error("cannot open " + dir.string() + " or its console");
     RunResult r;
     {
-        qm::Run run(qm::RunPlace{dirfd, confd});
+        qm::RunSettings settings;
+        settings.threads = threads;
+        settings.threaded_rows = 1;
+        qm::Run run(qm::RunPlace{dirfd, confd}, settings);
         r.status = static_cast<int>(qm::QMMAIN(run));
     }
     ::close(dirfd);
@@ -145,20 +148,25 @@ Collected run_and_collect(const fs::path& dir, const std::string& prefix, const 
     return c;
 }
 
-ToolResult run_qmtool(const fs::path& dir, const std::vector<std::string>& args) {
+ToolResult run_qmtool(const fs::path& dir, const std::vector<std::string>& args, const std::string& env,
+                      const fs::path& input) {
     TempDir scratch;
     const fs::path where = dir.empty() ? scratch.path() : dir;
-    std::string cmd = "cd '" + where.string() + "' && '" + std::string(QM_QMTOOL) + "'";
+    std::string cmd = "cd '" + where.string() + "' && env -u QUELMORA_DB " + env + " '" + std::string(QM_QMTOOL) + "'";
     for (const std::string& a : args) cmd += " '" + a + "'";
     const fs::path out = scratch / "qmtool.out";
     const fs::path err = scratch / "qmtool.err";
-    cmd += " </dev/null >'" + out.string() + "' 2>'" + err.string() + "'";
+    cmd += " <'" + input.string() + "' >'" + out.string() + "' 2>'" + err.string() + "'";
     const int rc = std::system(cmd.c_str());
     ToolResult r;
     r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     r.out = read_file(out);
     r.err = read_file(err);
     return r;
+}
+
+fs::path installed_database() {
+    return fs::path(QM_QMTOOL).parent_path().parent_path() / "share" / "quelmora" / "QUELMORA.QMD";
 }
 
 std::string blank_report_date(const std::string& report) {

@@ -45,8 +45,9 @@ RunResult run_program(const fs::path& dir, const std::string& prefix = "", const
 bool run_unprivileged(const fs::path& dir, RunResult& r);
 
 // Runs one analysis in this process, in dir, its console going to a file beside dir: the exit
-// status QMMAIN returns and the console.
-RunResult run_in_process(const fs::path& dir);
+// status QMMAIN returns and the console. With threads > 1 the report's tables are computed by
+// that many threads however short they are.
+RunResult run_in_process(const fs::path& dir, int threads = 1);
 
 // The regular files of dir that are not in `before`, and their names.
 std::map<std::string, std::string> created_files(const fs::path& dir, const std::map<std::string, std::string>& before);
@@ -62,12 +63,18 @@ struct Collected {
 Collected run_and_collect(const fs::path& dir, const std::string& prefix = "", const std::string& program = "");
 
 // qmtool run with the arguments in dir (a scratch directory when dir is empty): exit status,
-// standard output and standard error.
+// standard output and standard error. QUELMORA_DB is unset unless `env` sets it ("NAME=VALUE
+// ..."); standard input reads `input`.
 struct ToolResult {
     int status = -1;
     std::string out, err;
 };
-ToolResult run_qmtool(const fs::path& dir, const std::vector<std::string>& args);
+ToolResult run_qmtool(const fs::path& dir, const std::vector<std::string>& args, const std::string& env = "",
+                      const fs::path& input = "/dev/null");
+
+// The database that the built qmtool uses by default: the one staged beside it, as in an
+// installation.
+fs::path installed_database();
 
 // Texts of the report with the date and time of its header blanked (columns 7-14 and 125-129
 // of the DATE record), so that runs of different days compare equal.

@@ -5,33 +5,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "closest.h"
 #include "database.h"
 #include "input/settings.h"
 
 namespace qmprep {
 
 namespace {
-
-std::string fold(std::string_view s) {
-    std::string u(s);
-    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return u;
-}
-
-std::size_t edit_distance(const std::string& a, const std::string& b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diag = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t up = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diag = up;
-        }
-    }
-    return row[b.size()];
-}
 
 std::string percent_text(float v) {
     char buf[32];
@@ -42,60 +22,66 @@ std::string percent_text(float v) {
 }  // namespace
 
 DatabaseNames read_database_names(const std::string& path) {
-    DatabaseNames names;
-    names.path = path;
     qmtool::Database db;
-    if (!qmtool::load_database(path, db, names.error)) return names;
-    for (const qmtool::Compound& c : db.compounds) names.names.push_back(c.name);
-    return names;
+    std::string error;
+    if (!qmtool::load_database(path, db, error)) {
+        DatabaseNames names;
+        names.path = path;
+        names.error = error;
+        return names;
+    }
+    return names_of(db);
 }
 
-std::vector<std::string> closest_names(const std::string& name, const std::vector<std::string>& names) {
-    std::vector<std::pair<std::size_t, std::string>> scored;
-    const std::string folded = fold(name);
-    for (const std::string& n : names) {
-        const std::size_t d = fold(n) == folded ? 0 : 1 + edit_distance(folded, fold(n));
-        scored.emplace_back(d, n);
+Taken taken_settings(const Readable& r) {
+    Taken t;
+    for (const Block& b : r.blocks) {
+        if (b.keyword == "POLLUTAN") {
+            if (t.pollutant != nullptr) t.earlier_pollutants.push_back(t.pollutant);
+            t.pollutant = &b;
+            t.species.clear();
+        } else if (b.keyword == "SPECIES") {
+            for (const SpeciesRow& row : b.species) t.species.push_back(&row);
+        } else if (b.keyword == "MINTEMP") {
+            t.mintemp = b.value;
+            t.min_at = &b;
+        } else if (b.keyword == "MAXTEMP") {
+            t.maxtemp = b.value;
+            t.max_at = &b;
+        } else if (b.keyword == "DIFTEMP") {
+            t.diftemp = b.value;
+            t.dif_at = &b;
+        }
     }
-    std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<std::string> out;
-    for (const auto& [d, n] : scored) {
-        if (out.size() == 3 || d > 1 + std::max<std::size_t>(2, name.size() / 2)) break;
-        if (std::find(out.begin(), out.end(), n) == out.end()) out.push_back(n);
+    return t;
+}
+
+DatabaseNames names_of(const qmtool::Database& db) {
+    DatabaseNames names;
+    names.path = db.path;
+    for (const qmtool::Compound& c : db.compounds) names.names.push_back(c.name);
+    for (const qmtool::Finding& f : db.findings) {
+        if (!f.compound.empty() && std::find(names.names.begin(), names.names.end(), f.compound) == names.names.end())
+            names.damaged.push_back(f.compound);
     }
-    return out;
+    return names;
 }
 
 void check_analysis(Readable& r, const DatabaseNames* db) {
     // What QUELMORA takes: the species of the last pollutant group, the last value of each
     // output setting, the defaults of start-up otherwise.
-    const Block* pollutant = nullptr;
-    std::vector<const SpeciesRow*> species;
-    float mintemp = qm::kMintempDefault, maxtemp = qm::kMaxtempDefault, diftemp = qm::kDiftempDefault;
-    const Block* min_at = nullptr;
-    const Block* max_at = nullptr;
-    const Block* dif_at = nullptr;
-    for (const Block& b : r.blocks) {
-        if (b.keyword == "POLLUTAN") {
-            if (pollutant != nullptr) {
-                r.diagnostics.push_back({b.line, 1, true,
-                                         "a second POLLUTAN group: its species replace those of line " +
-                                             std::to_string(pollutant->line)});
-            }
-            pollutant = &b;
-            species.clear();
-        } else if (b.keyword == "SPECIES") {
-            for (const SpeciesRow& row : b.species) species.push_back(&row);
-        } else if (b.keyword == "MINTEMP") {
-            mintemp = b.value;
-            min_at = &b;
-        } else if (b.keyword == "MAXTEMP") {
-            maxtemp = b.value;
-            max_at = &b;
-        } else if (b.keyword == "DIFTEMP") {
-            diftemp = b.value;
-            dif_at = &b;
-        }
+    const Taken t = taken_settings(r);
+    const Block* pollutant = t.pollutant;
+    const std::vector<const SpeciesRow*>& species = t.species;
+    const float mintemp = t.mintemp, maxtemp = t.maxtemp, diftemp = t.diftemp;
+    const Block* min_at = t.min_at;
+    const Block* max_at = t.max_at;
+    const Block* dif_at = t.dif_at;
+    for (std::size_t k = 0; k < t.earlier_pollutants.size(); ++k) {
+        const Block* next = k + 1 < t.earlier_pollutants.size() ? t.earlier_pollutants[k + 1] : pollutant;
+        r.diagnostics.push_back({next->line, 1, true,
+                                 "a second POLLUTAN group: its species replace those of line " +
+                                     std::to_string(t.earlier_pollutants[k]->line)});
     }
 
     if (pollutant == nullptr) {
@@ -108,9 +94,12 @@ void check_analysis(Readable& r, const DatabaseNames* db) {
             if (f > 0.0f) total = total + f;
         }
         if (!qm::fractions_add_up(total)) {
-            r.diagnostics.push_back({pollutant->line, 1, false,
-                                     "the positive species fractions add up to " + percent_text(total * 100.0f) +
-                                         " %, not 100 % (QUELMORA accepts 99.9 to 100.1)"});
+            std::string text = "the positive species fractions add up to " + percent_text(total * 100.0f) +
+                               " %, not 100 % (QUELMORA accepts 99.9 to 100.1)";
+            // 0.9 and 0.1 for 90 % and 10 %.
+            if (qm::fractions_add_up(total * 100.0f))
+                text += "; they add up to 1: SPECIES takes mole per cent (90 for 90 %), not fractions";
+            r.diagnostics.push_back({pollutant->line, 1, false, text});
         }
         for (std::size_t i = 0; i < species.size(); ++i) {
             for (std::size_t j = 0; j < i; ++j) {
@@ -142,7 +131,7 @@ void check_analysis(Readable& r, const DatabaseNames* db) {
     for (const SpeciesRow* s : species) {
         if (std::any_of(s->name.begin(), s->name.end(), [](char c) { return std::islower(static_cast<unsigned char>(c)); })) {
             r.diagnostics.push_back({s->line, s->col, true,
-                                     "names are case-sensitive: '" + s->name + "' is not '" + fold(s->name) + "'"});
+                                     "names are case-sensitive: '" + s->name + "' is not '" + upper_case(s->name) + "'"});
         }
     }
     if (db == nullptr) return;
@@ -152,7 +141,7 @@ void check_analysis(Readable& r, const DatabaseNames* db) {
     }
     auto holds = [db](const std::string& n) { return std::find(db->names.begin(), db->names.end(), n) != db->names.end(); };
     for (const SpeciesRow* s : species) {
-        if (s->name == "DRY_AIR" || holds(s->name)) continue;
+        if (s->name == "DRY_AIR" || holds(s->name) || db->is_damaged(s->name)) continue;
         std::string text = "species " + s->name + " is not in the database " + db->path;
         const std::vector<std::string> near = closest_names(s->name, db->names);
         if (!near.empty()) {
@@ -162,7 +151,7 @@ void check_analysis(Readable& r, const DatabaseNames* db) {
         r.diagnostics.push_back({s->line, s->col, false, text});
     }
     for (const char* special : {"WATER", "NITROGEN", "OXYGEN", "HF"}) {
-        if (!holds(special)) {
+        if (!holds(special) && !db->is_damaged(special)) {
             r.diagnostics.push_back({0, 0, false,
                                      "the database " + db->path + " lacks " + special + ", which every run needs"});
         }

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "closest.h"
+#include "database.h"
+#include "input/settings.h"
 #include "readable.h"
 
 namespace qmprep {
@@ -14,13 +17,30 @@ namespace qmprep {
 struct DatabaseNames {
     std::string path;
     std::vector<std::string> names;
-    std::string error;  // the file cannot be read
+    std::vector<std::string> damaged;  // names of groups that cannot be read (the database checks tell why)
+    std::string error;                 // the file cannot be read
+
+    bool is_damaged(const std::string& n) const {
+        for (const std::string& d : damaged)
+            if (d == n) return true;
+        return false;
+    }
 };
 DatabaseNames read_database_names(const std::string& path);
+DatabaseNames names_of(const qmtool::Database& db);
 
-// Up to three names of the list closest to `name` (case-insensitive equality first, then the
-// fewest edits).
-std::vector<std::string> closest_names(const std::string& name, const std::vector<std::string>& names);
+// What QUELMORA takes from the blocks: the species of the last pollutant group, the last value
+// of each output setting and the block that gave it, the defaults of start-up otherwise.
+struct Taken {
+    const Block* pollutant = nullptr;
+    std::vector<const Block*> earlier_pollutants;  // replaced by a later group
+    std::vector<const SpeciesRow*> species;
+    float mintemp = qm::kMintempDefault, maxtemp = qm::kMaxtempDefault, diftemp = qm::kDiftempDefault;
+    const Block* min_at = nullptr;
+    const Block* max_at = nullptr;
+    const Block* dif_at = nullptr;
+};
+Taken taken_settings(const Readable& r);
 
 // The settings QUELMORA will take from the blocks (the last pollutant group, the last value of
 // each output setting, the defaults otherwise) checked as it checks them: the fractions, the

@@ -1,23 +1,48 @@
-// The subcommands `prep` and `dump` of qmtool.
+// The subcommands `prep` and `dump` of qmtool, once their command lines are read.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "database.h"
+
 namespace qmprep {
 
-// qmtool prep FILE [--db PATH] [--run] [--force]: RUNNAM.QMU and KELDRA$$.TIT in the current
-// directory from a readable input file. Exit status 0, 1 on a user error, 2 on an internal
-// failure. `default_db` is the database written when --db is not given; `quelmora` the
-// program that --run starts.
-int prep_command(const std::vector<std::string>& args, const std::string& default_db, const std::string& quelmora);
+struct PrepOptions {
+    std::vector<std::string> files;  // readable input files; "-" reads standard input
+    std::string db;                  // the database named in KELDRA$$.TIT
+    std::string name;                // the analysis name (--name); empty: the file's base name
+    bool run = false;                // then run quelmora
+    bool force = false;              // replace the files of an earlier preparation or run
+    int jobs = 0;                    // analyses at once in a batch; 0: one a core
+    std::string quelmora;            // the program a run starts
+    // The database already read, when it is the one `db` names: a batch reads it once for all
+    // its analyses.
+    const qmtool::Database* database = nullptr;
+};
+
+// qmtool prep: with one file, RUNNAM.QMU and KELDRA$$.TIT in the current directory (and the
+// run, with `run`); with several, each analysis in a folder RUNNAM of its own, several at once.
+// Exit status 0, 1 when the input or a run has errors, 2 when a file cannot be read or written.
+int prep_command(const PrepOptions& options);
+
+// What one analysis of a batch said on its standard output and error.
+struct Said {
+    std::string out, err;
+};
+
+// One analysis, from the readable input `file`, in `folder` (dirfd: that folder, open): with
+// `said`, its messages are collected there and its run is made in this process; without, they
+// are printed and the run is the installed quelmora's. The exit status of prep_command.
+int prepare_in(const PrepOptions& options, const std::string& file, const std::string& folder, int dirfd, Said* said);
 
 // qmtool dump FILE.QMU: the block file in the readable form on standard output; what the
 // readable form cannot express is flagged. 0, 1 when something was flagged or the file cannot
 // be read to its end, 2 when it cannot be opened.
-int dump_command(const std::vector<std::string>& args);
+int dump_command(const std::string& file);
 
-extern const char* const kPrepUsage;
-extern const char* const kDumpUsage;
+// Whether a text may name an analysis: 1 to 8 letters, digits, '_', '-' or '$', so that every
+// file name made of it is an 8.3 name in the current folder.
+bool name_allowed(const std::string& n);
 
 }  // namespace qmprep

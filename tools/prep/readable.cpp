@@ -1,7 +1,9 @@
 #include "readable.h"
 
+#include <algorithm>
 #include <cctype>
 
+#include "closest.h"
 #include "records/reader.h"
 
 namespace qmprep {
@@ -17,12 +19,6 @@ bool is_block_keyword(std::string_view w) {
 }
 bool is_output_keyword(std::string_view w) { return w == "MINTEMP" || w == "MAXTEMP" || w == "DIFTEMP"; }
 
-std::string upper(std::string_view s) {
-    std::string u(s);
-    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return u;
-}
-
 // Positions are 0-based inside the parser and 1-based in diagnostics.
 struct Token {
     std::string_view text;
@@ -37,7 +33,11 @@ Token trim(std::string_view line, int from, int to) {
 
 class Parser {
 public:
-    Readable run(std::string_view text) {
+    Readable run(std::string_view input) {
+        // A tab is a blank.
+        text_.assign(input);
+        std::replace(text_.begin(), text_.end(), '\t', ' ');
+        const std::string_view text = text_;
         std::vector<std::string_view> lines;
         for (std::size_t at = 0; at < text.size();) {
             std::size_t nl = text.find('\n', at);
@@ -61,7 +61,11 @@ public:
                 break;
             }
         }
-        if (!ended_) out_.blocks.push_back(Block{"LAST", {}, {}, 0.0f, line_no_, 0});
+        if (!ended_) {
+            end_group("the end of the input");
+            out_.diagnostics.push_back({line_no_, 0, true, "the input ends without LAST: prep ends it there"});
+            out_.blocks.push_back(Block{"LAST", {}, {}, 0.0f, line_no_, 0});
+        }
         return std::move(out_);
     }
 
@@ -74,10 +78,6 @@ private:
     void take(std::string_view line) {
         for (std::size_t k = 0; k < line.size(); ++k) {
             const unsigned char c = static_cast<unsigned char>(line[k]);
-            if (c == '\t') {
-                error(static_cast<int>(k), "a tab: use blanks");
-                return;
-            }
             if (c < 32 || c == 127) {
                 error(static_cast<int>(k), "a control character");
                 return;
@@ -102,7 +102,7 @@ private:
             warning(6 + static_cast<int>(kTitleLength), "the title is cut to its first 50 characters");
             t = t.substr(0, kTitleLength);
         }
-        group_ = Group::None;
+        end_group("TITLE");
         species_block_ = -1;
         out_.blocks.push_back(Block{"TITLE", std::string(t), {}, 0.0f, line_no_, 6});
     }
@@ -111,34 +111,64 @@ private:
         const Token word = trim(body, 0, static_cast<int>(body.size()));
         std::size_t blank = word.text.find(' ');
         const Token kw{word.text.substr(0, blank), word.col};
-        if (!is_block_keyword(kw.text)) {
-            if (is_block_keyword(upper(kw.text))) {
-                return error(kw.col, "unknown keyword '" + std::string(kw.text) + "': keywords are upper case (" +
-                                         upper(kw.text) + ")");
-            }
+        std::string keyword(kw.text);
+        bool misspelt = false;
+        if (!is_block_keyword(keyword)) {
             if (kw.text == "SPECIES" || is_output_keyword(kw.text)) {
                 return error(kw.col, std::string(kw.text) + " needs '=' and a value");
             }
-            return error(kw.col, "unknown keyword '" + std::string(kw.text) + "'");
+            const std::string near = suggestion(kw.text);
+            if (near.empty()) {
+                error(kw.col, "unknown keyword '" + keyword + "'");
+                return;
+            }
+            if (!is_block_keyword(near)) return error(kw.col, "unknown keyword '" + keyword + "'; did you mean " + near + "?");
+            // Read on as the keyword meant, so that the lines after it are not errors too.
+            error(kw.col, "unknown keyword '" + keyword + "'" +
+                              (near == upper_case(keyword) ? ": keywords are upper case (" + near + ")"
+                                                           : "; did you mean " + near + "?"));
+            keyword = near;
+            misspelt = true;
         }
-        if (kw.col != 0) return error(kw.col, "the block keyword " + std::string(kw.text) + " must stand in column 1");
-        if (blank != std::string_view::npos) {
+        // One error a line: a misspelt keyword is not also out of column or followed by text.
+        if (kw.col != 0 && !misspelt) return error(kw.col, "the block keyword " + keyword + " must stand in column 1");
+        if (blank != std::string_view::npos && !misspelt) {
             const Token rest = trim(body, kw.col + static_cast<int>(blank), static_cast<int>(body.size()));
-            if (!rest.text.empty()) return error(rest.col, "unexpected text after " + std::string(kw.text));
+            if (!rest.text.empty()) return error(rest.col, "unexpected text after " + keyword);
         }
         species_block_ = -1;
-        if (kw.text == "ENDLEV") {
+        if (keyword == "TITLE") {
+            // TITLE followed by a comment: a title of no text.
+            end_group("TITLE");
+            out_.blocks.push_back(Block{"TITLE", {}, {}, 0.0f, line_no_, 0});
+            return;
+        }
+        if (keyword == "ENDLEV") {
             if (group_ == Group::None) return error(kw.col, "ENDLEV without a POLLUTAN or OUTPUT group to end");
             group_ = Group::None;
-        } else if (kw.text == "POLLUTAN") {
-            group_ = Group::Pollutant;
-            species_ = 0;
-        } else if (kw.text == "OUTPUT") {
-            group_ = Group::Output;
-        } else {  // LAST, PROJECT
-            ended_ = true;
+        } else {
+            end_group(keyword);
+            if (keyword == "POLLUTAN") {
+                group_ = Group::Pollutant;
+                species_ = 0;
+            } else if (keyword == "OUTPUT") {
+                group_ = Group::Output;
+            } else {  // LAST, PROJECT
+                ended_ = true;
+            }
+            if (group_ != Group::None) group_line_ = line_no_;
         }
-        out_.blocks.push_back(Block{std::string(kw.text), {}, {}, 0.0f, line_no_, 0});
+        out_.blocks.push_back(Block{keyword, {}, {}, 0.0f, line_no_, 0});
+    }
+
+    // A group still open when `what` comes: QUELMORA ends it there without an ENDLEV.
+    void end_group(const std::string& what) {
+        if (group_ == Group::None) return;
+        out_.diagnostics.push_back({group_line_, 1, true,
+                                    std::string("the ") + (group_ == Group::Pollutant ? "POLLUTAN" : "OUTPUT") +
+                                        " group has no ENDLEV: it ends at " + what +
+                                        (what == "the end of the input" ? "" : " (line " + std::to_string(line_no_) + ")")});
+        group_ = Group::None;
     }
 
     bool number(const Token& t, float& v) {
@@ -150,6 +180,9 @@ private:
             error(t.col, "'" + std::string(t.text) + "' is not a number");
             return false;
         }
+        // The block file's value fields write no negative zero: -0 is taken as the 0 that
+        // QUELMORA will read.
+        if (v == 0.0f) v = 0.0f;
         return true;
     }
 
@@ -159,12 +192,13 @@ private:
         if (kw.text.empty()) return error(eq, "a keyword is missing before '='");
         if (kw.text == "SPECIES") return species(kw, value);
         if (is_output_keyword(kw.text)) return output_value(kw, value);
-        const std::string up = upper(kw.text);
+        const std::string up = upper_case(kw.text);
         if (up == "SPECIES" || is_output_keyword(up)) {
             return error(kw.col, "unknown keyword '" + std::string(kw.text) + "': keywords are upper case (" + up + ")");
         }
         if (is_block_keyword(kw.text)) return error(kw.col, "the block keyword " + std::string(kw.text) + " takes no value");
-        error(kw.col, "unknown keyword '" + std::string(kw.text) + "'");
+        const std::string near = suggestion(kw.text);
+        error(kw.col, "unknown keyword '" + std::string(kw.text) + "'" + (near.empty() ? "" : "; did you mean " + near + "?"));
     }
 
     void species(const Token& kw, const Token& value) {
@@ -206,9 +240,26 @@ private:
         out_.blocks.push_back(Block{std::string(kw.text), {}, {}, v, line_no_, value.col + 1});
     }
 
+    // The keyword a word that is none was meant to be: its own letters in upper case, a keyword it
+    // begins with (POLLUTANT, MINTEMPERATURE), a word of the same meaning, or the closest by
+    // spelling; empty when none is near.
+    static std::string suggestion(std::string_view word) {
+        static const std::pair<const char*, const char*> kMeanings[] = {
+            {"STEP", "DIFTEMP"}, {"TSTEP", "DIFTEMP"}, {"TMIN", "MINTEMP"}, {"TMAX", "MAXTEMP"},
+            {"END", "ENDLEV"},   {"COMPOUND", "SPECIES"}, {"COMPONENT", "SPECIES"}};
+        const std::string up = upper_case(word);
+        for (const auto& [w, keyword] : kMeanings)
+            if (up == w) return keyword;
+        const std::vector<std::string> near = closest_names(
+            word, {"TITLE", "POLLUTAN", "SPECIES", "ENDLEV", "OUTPUT", "MINTEMP", "MAXTEMP", "DIFTEMP", "LAST", "PROJECT"});
+        return near.empty() ? std::string() : near[0];
+    }
+
+    std::string text_;  // the input, tabs made blanks
     Readable out_;
     int line_no_ = 0;
     Group group_ = Group::None;
+    int group_line_ = 0;  // where the open group started
     std::size_t species_ = 0;
     int species_block_ = -1;  // the SPECIES block that the next SPECIES line joins
     bool ended_ = false;

@@ -1,28 +1,19 @@
-#include <cstdio>
-#include <cstring>
-
 #include "commands.h"
-#include "database.h"
+#include "locate.h"
+#include "options.h"
 
 namespace qmtool {
 
-bool path_argument(int argc, char** argv, const char* usage, std::string& path, int& status) {
-    path = default_database();
-    bool have = false;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::printf("usage: qmtool %s\nPATH defaults to %s\n", usage, default_database().c_str());
-            status = kOk;
-            return false;
-        }
-        if (have || (argv[i][0] == '-' && argv[i][1] != '\0')) {
-            std::fprintf(stderr, "qmtool: unexpected argument %s\nusage: qmtool %s\n", argv[i], usage);
-            status = kFailed;
-            return false;
-        }
-        path = argv[i];
-        have = true;
+bool path_argument(int argc, char** argv, const char* name, const char* description, std::string& path, int& status) {
+    const CommandHelp help{name, "[PATH]", description,
+                           {{"db", 0, "PATH", "the database (the same as PATH; default: QUELMORA_DB, else the installed one)"}}};
+    Arguments args;
+    if (!parse_arguments(help, argc, argv, args, status)) return false;
+    if (args.operands.size() + (args.has("db") ? 1 : 0) > 1) {
+        status = usage_error(help, "one database only");
+        return false;
     }
+    path = !args.operands.empty() ? args.operands[0] : args.value("db", default_database());
     return true;
 }
 

@@ -13,7 +13,12 @@ namespace qmtool {
 int run_compounds(int argc, char** argv) {
     std::string path;
     int status = kOk;
-    if (!path_argument(argc, argv, "compounds [PATH]", path, status)) return status;
+    if (!path_argument(argc, argv, "compounds",
+                       "Lists the compounds of the database at PATH, in file order, with molecular mass,\n"
+                       "normal boiling point and critical temperature.\n",
+                       path, status)) {
+        return status;
+    }
     Database db;
     std::string error;
     if (!load_database(path, db, error)) {
@@ -26,7 +31,7 @@ int run_compounds(int argc, char** argv) {
                     static_cast<double>(c.group.PROP[qm::TBOIL]), static_cast<double>(c.group.PROP[qm::TCRIT]));
     std::printf("%zu compounds in %s\n", db.compounds.size(), path.c_str());
     for (const Finding& f : db.findings)
-        std::fprintf(stderr, "qmtool compounds: line %ld: %s%s\n", f.line,
+        std::fprintf(stderr, "qmtool compounds: %s: %s%s\n", place_text(f).c_str(),
                      f.compound.empty() ? "" : (f.compound + ": ").c_str(), f.text.c_str());
     return db.findings.empty() ? kOk : kFound;
 }

@@ -77,22 +77,32 @@ bool name_like(const Line& l) {
     return true;
 }
 
-// The first field of a value record that the reader rejects, as a message.
-std::string bad_field(const std::string& s) {
+// The first field of a value record that the reader rejects, as a message; `col` its first
+// column (0 when no single field is to blame).
+std::string bad_field(const std::string& s, int& col) {
+    col = 0;
     for (std::size_t at = 0; at < kFullValueRecord; at += static_cast<std::size_t>(kValueColumns)) {
         std::string field(columns(s, at, kValueColumns));
         field.resize(kValueColumns, ' ');
         float v = 0.0f;
-        if (!qm::read_real_field(field, kValueDecimals, v))
-            return "field \"" + field + "\" (columns " + std::to_string(at + 1) + "-" + std::to_string(at + static_cast<std::size_t>(kValueColumns)) +
-                   ") cannot be read";
+        if (!qm::read_real_field(field, kValueDecimals, v)) {
+            col = static_cast<int>(at) + 1;
+            return "field \"" + field + "\" cannot be read";
+        }
     }
     return "the record cannot be read";
 }
 
 }  // namespace
 
-std::string default_database() { return QM_DEFAULT_DB; }
+std::string place_text(const Finding& f) {
+    std::string s = "line " + std::to_string(f.line);
+    if (f.col <= 0) return s;
+    if (f.end_line == 0 || f.end_line == f.line)
+        return s + ", columns " + std::to_string(f.col) + "-" + std::to_string(f.end_col);
+    return s + ", column " + std::to_string(f.col) + " to line " + std::to_string(f.end_line) + ", column " +
+           std::to_string(f.end_col);
+}
 
 bool load_database(const std::string& path, Database& db, std::string& error) {
     db = Database{};
@@ -127,6 +137,7 @@ bool load_database(const std::string& path, Database& db, std::string& error) {
         const Line& l = lines[i];
         if (!l.readable) {
             finding(i, "", "unreadable record: " + l.error);
+            db.findings.back().unreadable = true;
             ++i;
             continue;
         }
@@ -143,6 +154,10 @@ bool load_database(const std::string& path, Database& db, std::string& error) {
             continue;
         }
         if (!group_start(lines, i)) {
+            if (db.heading.empty() && db.compounds.empty() && !blank(l.text)) {
+                db.heading = l.text;
+                while (!db.heading.empty() && db.heading.back() == ' ') db.heading.pop_back();
+            }
             if (value_record(l.text)) {
                 finding(i, "", "a record of values outside any group");
             } else if (name_like(l)) {
@@ -164,9 +179,14 @@ bool load_database(const std::string& path, Database& db, std::string& error) {
                 // The rest of the group is its own: skipped to its 13th record (or the next
                 // group), reporting any other record the file layer could not deliver.
                 finding(at, name, "unreadable record: " + lines[at].error);
+                db.findings.back().unreadable = true;
                 std::size_t j = at + 1;
-                for (; j < i + kGroupRecords && j < lines.size() && !group_start(lines, j); ++j)
-                    if (!lines[j].readable) finding(j, name, "unreadable record: " + lines[j].error);
+                for (; j < i + kGroupRecords && j < lines.size() && !group_start(lines, j); ++j) {
+                    if (!lines[j].readable) {
+                        finding(j, name, "unreadable record: " + lines[j].error);
+                        db.findings.back().unreadable = true;
+                    }
+                }
                 i = j;
                 continue;
             } else {
@@ -188,7 +208,12 @@ bool load_database(const std::string& path, Database& db, std::string& error) {
             std::size_t k = 2;
             while (k < kGroupRecords && (value_record(lines[i + k].text) || blank(lines[i + k].text))) ++k;
             if (k < kGroupRecords) {
-                finding(i + k, name, "unreadable record: " + bad_field(lines[i + k].text));
+                int col = 0;
+                finding(i + k, name, "unreadable record: " + bad_field(lines[i + k].text, col));
+                if (col > 0) {
+                    db.findings.back().col = col;
+                    db.findings.back().end_col = col + kValueColumns - 1;
+                }
             } else {
                 finding(i, name, "the group cannot be read");
             }

@@ -21,12 +21,21 @@
 
 namespace qmtool {
 
-// One problem found, at a line of the file (0 when it concerns the file as a whole).
+// One problem found, at a line of the file (0 when it concerns the file as a whole) and, when
+// it concerns fields, their columns: from column `col` of `line` to column `end_col` of
+// `end_line`.
 struct Finding {
     long line = 0;
     std::string compound;  // the group it belongs to, or empty
     std::string text;
+    bool unreadable = false;  // a record the file layer cannot deliver: QUELMORA's scan stops at it
+    int col = 0;
+    long end_line = 0;
+    int end_col = 0;
 };
+
+// "line 6", "line 6, columns 53-65", "line 6, column 40 to line 7, column 26".
+std::string place_text(const Finding& f);
 
 struct Compound {
     std::string name;  // columns 1-12, trailing blanks removed
@@ -39,14 +48,11 @@ struct Database {
     std::vector<Compound> compounds;       // every complete and readable group, in file order
     std::vector<qm::ValidityRange> ranges;  // the validity records, in file order
     std::vector<Finding> findings;         // records that cannot be read, groups cut short, strays
+    std::string heading;                    // the first record outside the groups, trailing blanks removed
 };
 
 // Reads the file. False (with a message) when it cannot be opened; the layout's problems are
 // findings, not failures.
 bool load_database(const std::string& path, Database& db, std::string& error);
-
-// The database shipped with the project: data/QUELMORA.QMD of the source tree the program was
-// built from (a path compiled in).
-std::string default_database();
 
 }  // namespace qmtool

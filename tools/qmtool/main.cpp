@@ -1,13 +1,18 @@
 // qmtool: companion command of QUELMORA for the compound database and the analysis input.
 //
-//     qmtool --help | --version | COMMAND [ARGUMENTS]
+//     qmtool --help | --version | help [COMMAND] | COMMAND [ARGUMENTS]
 //
-// Exit status: 0 when all is well, 1 when a command finds problems, 2 when qmtool itself fails.
+// Exit status: the table of commands.h, 0 done, 1 errors found, 2 wrong usage or a file that
+// cannot be read or written.
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "commands.h"
-#include "database.h"
+#include "locate.h"
+#include "version.h"
+#include "prep/closest.h"
 
 namespace {
 
@@ -19,20 +24,42 @@ const Command kCommands[] = {
      qmtool::run_dbcheck},
     {"compounds", "compounds [PATH]", "list the compounds of a database with molecular mass, boiling and critical point",
      qmtool::run_compounds},
-    {"prep", "prep FILE [OPTIONS]", "make RUNNAM.QMU and KELDRA$$.TIT here from a readable input file",
+    {"prep", "prep FILE... [OPTIONS]", "make RUNNAM.QMU and KELDRA$$.TIT from readable input files, and run them",
      qmtool::run_prep},
     {"dump", "dump FILE.QMU", "show a keyword-block input file in the readable form", qmtool::run_dump},
     {"view", "view [RUNNAM|FILE.QMR]", "write a web page of an analysis: its properties as charts", qmtool::run_view},
 };
 
 void help(std::FILE* out) {
-    std::fprintf(out, "usage: qmtool --help | --version | COMMAND [ARGUMENTS]\n\ncommands:\n");
-    for (const Command& c : kCommands) std::fprintf(out, "  %-18s %s\n", c.usage, c.summary);
+    std::fprintf(out, "usage: qmtool --help | --version | help [COMMAND] | COMMAND [ARGUMENTS]\n\ncommands:\n");
+    for (const Command& c : kCommands) std::fprintf(out, "  %-24s %s\n", c.usage, c.summary);
     std::fprintf(out,
-                 "\nPATH defaults to the database shipped with QUELMORA:\n  %s\n"
-                 "\nexit status: 0 all is well, 1 problems found (prep: a mistake in the input), 2 qmtool\n"
-                 "failed (bad arguments, a file that cannot be opened)\n",
-                 qmtool::default_database().c_str());
+                 "\n'qmtool help COMMAND' or 'qmtool COMMAND --help' tells more of a command.\n"
+                 "The database is the one named with --db, else by the environment variable QUELMORA_DB, else\n"
+                 "the one installed with qmtool:\n  %s\n"
+                 "\nexit status: %s\n",
+                 qmtool::default_database().c_str(), qmtool::kExitStatusLine);
+}
+
+const Command* find(const char* name) {
+    for (const Command& c : kCommands)
+        if (std::strcmp(name, c.name) == 0) return &c;
+    return nullptr;
+}
+
+int unknown(const char* what, const std::string& given, std::vector<std::string> names) {
+    std::string text = std::string("qmtool: unknown ") + what + " " + given;
+    const std::vector<std::string> near = qmprep::closest_names(given, names);
+    if (!near.empty()) text += "; did you mean " + near[0] + "?";
+    std::fprintf(stderr, "%s\nTry 'qmtool --help'.\n", text.c_str());
+    return qmtool::kFailed;
+}
+
+int unknown_command(const std::string& given) {
+    std::vector<std::string> names;
+    for (const Command& c : kCommands) names.push_back(c.name);
+    names.push_back("help");
+    return unknown("command", given, names);
 }
 
 }  // namespace
@@ -42,18 +69,31 @@ int main(int argc, char** argv) {
         help(stderr);
         return qmtool::kFailed;
     }
-    const char* a = argv[1];
-    if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
+    const std::string a = argv[1];
+    if (a == "--help" || a == "-h") {
         help(stdout);
         return qmtool::kOk;
     }
-    if (std::strcmp(a, "--version") == 0) {
-        std::printf("qmtool 2.7\n");
+    if (a == "--version" || a == "-V") {
+        qmtool::print_version(stdout);
         return qmtool::kOk;
     }
-    for (const Command& c : kCommands)
-        if (std::strcmp(a, c.name) == 0) return c.run(argc - 2, argv + 2);
-    std::fprintf(stderr, "qmtool: unknown command %s\n", a);
-    help(stderr);
-    return qmtool::kFailed;
+    if (a == "help") {
+        if (argc == 2) {
+            help(stdout);
+            return qmtool::kOk;
+        }
+        if (argc > 3) {
+            std::fprintf(stderr, "qmtool help: one command at a time\nTry 'qmtool --help'.\n");
+            return qmtool::kFailed;
+        }
+        const Command* c = find(argv[2]);
+        if (c == nullptr) return unknown_command(argv[2]);
+        char help_option[] = "--help";
+        char* args[] = {help_option, nullptr};
+        return c->run(1, args);
+    }
+    if (!a.empty() && a[0] == '-') return unknown("option", a, {"--help", "--version"});
+    if (const Command* c = find(a.c_str())) return c->run(argc - 2, argv + 2);
+    return unknown_command(a);
 }

@@ -21,19 +21,6 @@ namespace qmview {
 
 namespace fs = std::filesystem;
 
-const char* const kViewUsage =
-    "usage: qmtool view [RUNNAM | FILE.QMR] [-o FILE.html] [--svg DIR] [--force]\n"
-    "  Writes one web page of an analysis that opens in a browser with nothing beside it: the\n"
-    "  composition, the constant properties, a chart of each tabulated property, where the\n"
-    "  database's validity ranges say a property is extrapolated, warnings, and what the link\n"
-    "  files give the downstream programs.\n"
-    "  RUNNAM      the analysis RUNNAM.QMR of the current directory (default: the one that\n"
-    "              KELDRA$$.TIT here names)\n"
-    "  FILE.QMR    a report; the link files and KELDRA$$.TIT beside it are read with it\n"
-    "  -o FILE     the page (default: RUNNAM.html in the current directory)\n"
-    "  --svg DIR   also write each chart as an SVG file into DIR (made when missing)\n"
-    "  --force     replace the page and SVG files of an earlier view\n";
-
 namespace {
 
 bool has_report_extension(const std::string& a) {
@@ -89,28 +76,10 @@ std::string write_file(const std::string& path, const std::string& text, bool fo
 
 }  // namespace
 
-int view_command(const std::vector<std::string>& args) {
-    std::string target, page, svg_dir;
-    bool force = false;
-    for (std::size_t k = 0; k < args.size(); ++k) {
-        const std::string& a = args[k];
-        if ((a == "-o" || a == "--svg") && k + 1 < args.size()) {
-            (a == "-o" ? page : svg_dir) = args[++k];
-        } else if (a == "--force") {
-            force = true;
-        } else if (a == "--help" || a == "-h") {
-            std::fputs(kViewUsage, stdout);
-            return 0;
-        } else if (!a.empty() && a[0] == '-') {
-            std::fprintf(stderr, "qmtool view: unknown option %s\n%s", a.c_str(), kViewUsage);
-            return 2;
-        } else if (target.empty()) {
-            target = a;
-        } else {
-            std::fprintf(stderr, "qmtool view: one analysis or report only\n%s", kViewUsage);
-            return 2;
-        }
-    }
+int view_command(const ViewOptions& o) {
+    std::string target = o.target, page = o.page;
+    const std::string& svg_dir = o.svg_dir;
+    const bool force = o.force;
     if (target.empty()) {
         std::string why;
         target = named_analysis(why);

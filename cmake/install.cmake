@@ -1,0 +1,45 @@
+# The installation, and the same layout staged in the build tree:
+#
+#   bin/quelmora  bin/qmtool
+#   share/quelmora/QUELMORA.QMD   the compound database, and its index compounds.tsv when the
+#                                 data folder has one
+#   share/man/man1/quelmora.1  share/man/man1/qmtool.1
+#   share/doc/quelmora/        README.md, DATABASE.md (data/README.md), examples/
+#
+# qmtool finds the database and quelmora relative to its own executable (../share/quelmora and
+# its own folder), so an installation can be moved as a whole, and the build tree's bin/qmtool
+# works as an installed one does.
+include(GNUInstallDirs)
+
+set(QM_SHARE_DIR "${CMAKE_INSTALL_DATADIR}/quelmora")
+# The database files of the data folder; the index is there only in some trees.
+file(GLOB QM_DATABASE_FILES CONFIGURE_DEPENDS
+     "${PROJECT_SOURCE_DIR}/data/QUELMORA.QMD" "${PROJECT_SOURCE_DIR}/data/compounds.tsv")
+
+# The build tree's bin/ and share/: qmtool is built into bin/, quelmora is linked there, the
+# database files are copied (again whenever they change).
+set(QM_STAGE_BIN "${PROJECT_BINARY_DIR}/bin")
+set(QM_STAGE_SHARE "${PROJECT_BINARY_DIR}/${QM_SHARE_DIR}")
+set(QM_STAGED_FILES)
+foreach(f IN LISTS QM_DATABASE_FILES)
+  get_filename_component(n "${f}" NAME)
+  add_custom_command(OUTPUT "${QM_STAGE_SHARE}/${n}"
+                     COMMAND ${CMAKE_COMMAND} -E make_directory "${QM_STAGE_SHARE}"
+                     COMMAND ${CMAKE_COMMAND} -E copy_if_different "${f}" "${QM_STAGE_SHARE}/${n}"
+                     DEPENDS "${f}" VERBATIM)
+  list(APPEND QM_STAGED_FILES "${QM_STAGE_SHARE}/${n}")
+endforeach()
+add_custom_target(qm_stage ALL DEPENDS ${QM_STAGED_FILES})
+add_custom_command(TARGET quelmora POST_BUILD
+                   COMMAND ${CMAKE_COMMAND} -E make_directory "${QM_STAGE_BIN}"
+                   COMMAND ${CMAKE_COMMAND} -E create_symlink "$<TARGET_FILE:quelmora>" "${QM_STAGE_BIN}/quelmora"
+                   VERBATIM)
+set_target_properties(qmtool PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${QM_STAGE_BIN}")
+add_dependencies(qmtool qm_stage quelmora)
+
+install(TARGETS quelmora qmtool RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(FILES ${QM_DATABASE_FILES} DESTINATION "${QM_SHARE_DIR}")
+install(FILES man/quelmora.1 man/qmtool.1 DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+install(FILES README.md DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+install(FILES data/README.md DESTINATION "${CMAKE_INSTALL_DOCDIR}" RENAME DATABASE.md)
+install(DIRECTORY examples/ DESTINATION "${CMAKE_INSTALL_DOCDIR}/examples")

@@ -1,0 +1,266 @@
+#include "report/rows.h"
+
+#include <sched.h>
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "database/record.h"
+#include "properties/table.h"
+#include "records/writer.h"
+#include "report/layout.h"
+
+namespace qm {
+
+namespace {
+
+using namespace report;  // the formats of the tables: report/layout.h
+
+// The bytes of a row at the most, and of a heading (nine records of at most 129 columns), with
+// their record ends.
+constexpr std::size_t kRowBytes = 123 + 2;
+constexpr std::size_t kHeadingBytes = 9 * (129 + 2);
+// Threads at the most: the pieces on their way take about 130 kB each, two a thread.
+constexpr int kMaxThreads = 32;
+
+bool listed(const CompoundTable& t, int i) { return t.XMOLE[i] > 0.0f; }
+
+template <class Sink>
+void heading(Sink& out, const CompoundTable& table, int I) {
+    write<kTableHeading>(out, table.CNAME[I]);
+}
+
+template <class Sink>
+void row(Sink& out, const CompoundTable& table, int I, float T) {
+    const TableRow r = QMTABL(table, I, T);
+    const float* v = r.value;
+    if (r.full) {
+        write<kFullRow>(out, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]);
+    } else {
+        write<kShortRow>(out, v[0], v[1], v[2], v[3], v[4], v[5]);
+    }
+}
+
+RowTemperatures temperatures(const CompoundTable& table, int I, const Grid& grid) {
+    return RowTemperatures(grid, table.PROP[I][TBOIL], table.PROP[I][TCRIT]);
+}
+
+void write_tables_here(OutputFile& rep, const CompoundTable& table, const Grid& grid) {
+    for (int I = 1; I <= table.NCOMP; ++I) {
+        if (!listed(table, I)) continue;
+        heading(rep, table, I);
+        RowTemperatures rows = temperatures(table, I, grid);
+        for (float T; rows.next(T);) row(rep, table, I, T);
+    }
+}
+
+// Records put together in memory, in room made for them beforehand.
+class MemoryRecords final : public RecordSink {
+public:
+    explicit MemoryRecords(std::size_t capacity) : data_(new char[capacity]) {}
+    char* begin_record(std::size_t) override { return data_.get() + used_; }
+    void end_record(std::size_t len) override {
+        data_[used_ + len] = '\r';
+        data_[used_ + len + 1] = '\n';
+        used_ += len + 2;
+    }
+    void clear() { used_ = 0; }
+    const char* data() const { return data_.get(); }
+    std::size_t size() const { return used_; }
+
+private:
+    std::unique_ptr<char[]> data_;
+    std::size_t used_ = 0;
+};
+
+// The tables as a sequence of pieces, each a heading and the rows after it or rows alone, of one
+// compound: the run's thread lists each piece's temperatures in order, the workers put its
+// records together, and the run's thread writes the pieces out in order, so that the report
+// grows as it does in one thread. At most a fixed number of pieces are on their way at a time,
+// so that memory stays the same at any size of table.
+class ParallelTables {
+public:
+    static constexpr int kRowsPerPiece = 1024;
+
+    // Starts the workers; throws std::system_error when not one can be started.
+    ParallelTables(const CompoundTable& table, int threads) : table_(table) {
+        pieces_.resize(static_cast<std::size_t>(2 * threads));
+        for (Piece& p : pieces_) p.records = std::make_unique<MemoryRecords>(kHeadingBytes + kRowsPerPiece * kRowBytes);
+        workers_.reserve(static_cast<std::size_t>(threads));
+        try {
+            for (int k = 0; k < threads; ++k) workers_.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            if (workers_.empty()) throw;  // the workers already there will do
+        }
+    }
+
+    ~ParallelTables() {
+        {
+            const std::lock_guard<std::mutex> lock(m_);
+            stop_ = true;
+        }
+        ready_cv_.notify_all();
+        for (std::thread& t : workers_) t.join();
+    }
+
+    ParallelTables(const ParallelTables&) = delete;
+    ParallelTables& operator=(const ParallelTables&) = delete;
+
+    // A failure of the file layer throws the writer's message; the pieces after it are not
+    // written.
+    void write(OutputFile& rep, const Grid& grid) {
+        for (int I = 1; I <= table_.NCOMP; ++I) {
+            if (!listed(table_, I)) continue;
+            RowTemperatures rows = temperatures(table_, I, grid);
+            bool with_heading = true;
+            for (bool more = true; more; with_heading = false) {
+                if (published_ - written_ == pieces_.size()) write_out(rep);
+                Piece& p = at(published_);
+                p.I = I;
+                p.heading = with_heading;
+                p.n = rows.fill(p.T, kRowsPerPiece);
+                more = p.n == kRowsPerPiece;
+                publish(p);
+            }
+        }
+        while (written_ < published_) write_out(rep);
+    }
+
+private:
+    struct Piece {
+        int I = 0;
+        bool heading = false;
+        int n = 0;
+        float T[kRowsPerPiece];
+        std::unique_ptr<MemoryRecords> records;
+        bool done = false;
+    };
+
+    Piece& at(std::size_t seq) { return pieces_[seq % pieces_.size()]; }
+
+    void publish(Piece& p) {
+        {
+            const std::lock_guard<std::mutex> lock(m_);
+            p.done = false;
+            ready_.push_back(&p);
+        }
+        ++published_;
+        ready_cv_.notify_one();
+    }
+
+    // Writes the oldest piece on its way, once it is done.
+    void write_out(OutputFile& rep) {
+        Piece& p = at(written_);
+        {
+            std::unique_lock<std::mutex> lock(m_);
+            done_cv_.wait(lock, [&] { return p.done; });
+        }
+        rep.put_raw(p.records->data(), p.records->size());
+        ++written_;
+    }
+
+    void work() {
+        std::unique_lock<std::mutex> lock(m_);
+        for (;;) {
+            ready_cv_.wait(lock, [&] { return stop_ || !ready_.empty(); });
+            if (stop_) return;
+            Piece& p = *ready_.front();
+            ready_.pop_front();
+            lock.unlock();
+            MemoryRecords& out = *p.records;
+            out.clear();
+            if (p.heading) heading(out, table_, p.I);
+            for (int k = 0; k < p.n; ++k) row(out, table_, p.I, p.T[k]);
+            lock.lock();
+            p.done = true;
+            done_cv_.notify_one();
+        }
+    }
+
+    const CompoundTable& table_;
+    std::vector<Piece> pieces_;
+    std::vector<std::thread> workers_;
+    std::size_t published_ = 0;  // pieces handed to the workers, in order (the run's thread only)
+    std::size_t written_ = 0;    // pieces written out, in order (the run's thread only)
+    std::mutex m_;
+    std::condition_variable ready_cv_;
+    std::condition_variable done_cv_;
+    std::deque<Piece*> ready_;
+    bool stop_ = false;
+};
+
+}  // namespace
+
+int RowTemperatures::fill(float* T, int capacity) {
+    int n = 0;
+    while (n < capacity && next(T[n])) ++n;
+    return n;
+}
+
+bool RowTemperatures::next(float& T) {
+    for (;;) {
+        if (J_ > NSTEP_) return false;
+        switch (stage_) {
+            case 0:
+                stage_ = 1;
+                if (T_ > 0.0f) {
+                    T = T_;
+                    return true;
+                }
+                break;
+            case 1:
+                if (J_ == NSTEP_) {
+                    J_ = NSTEP_ + 1;
+                    return false;
+                }
+                TNEXT_ = T_ + D_;
+                stage_ = 2;
+                if (T_ < tboil_ && tboil_ < TNEXT_ && tboil_ > 0.0f) {
+                    T = tboil_;
+                    return true;
+                }
+                break;
+            default: {
+                const float before = T_;
+                stage_ = 0;
+                T_ = TNEXT_;
+                ++J_;
+                if (before < tcrit_ && tcrit_ < TNEXT_ && tcrit_ > 0.0f) {
+                    T = tcrit_;
+                    return true;
+                }
+                break;
+            }
+        }
+    }
+}
+
+void write_tables(OutputFile& rep, const CompoundTable& table, const Grid& grid, const RunSettings& settings) {
+    std::int64_t rows = 0;
+    for (int I = 1; I <= table.NCOMP; ++I) {
+        if (listed(table, I) && grid.NSTEP >= 0) rows += grid.NSTEP + 1;
+    }
+    if (settings.threads == 1 || rows < settings.threaded_rows) return write_tables_here(rep, table, grid);
+    int threads = settings.threads;
+    if (threads == 0) {
+        cpu_set_t cpus;
+        threads = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
+    }
+    if (settings.thread_limit > 0 && threads > settings.thread_limit) threads = settings.thread_limit;
+    if (threads > kMaxThreads) threads = kMaxThreads;
+    if (threads < 2) return write_tables_here(rep, table, grid);
+    std::unique_ptr<ParallelTables> parallel;
+    try {
+        parallel = std::make_unique<ParallelTables>(table, threads);
+    } catch (const std::system_error&) {
+        return write_tables_here(rep, table, grid);  // no thread to be had
+    }
+    parallel->write(rep, grid);
+}
+
+}  // namespace qm

@@ -1,0 +1,50 @@
+// The temperature-dependent tables of the report: a heading per listed compound, then one row a
+// temperature. Long tables are computed by several threads at once, each row where it stands, and
+// written in order by the run's own thread: the bytes are those of one thread, row for row.
+#pragma once
+
+#include <cstdint>
+
+#include "base/constants.h"
+#include "base/run.h"
+#include "database/table.h"
+
+namespace qm {
+
+// The temperature grid of the tables, in degrees Celsius: from TSTART by steps of D, NSTEP + 1
+// temperatures (none when NSTEP < 0).
+struct Grid {
+    float TSTART;
+    float D;
+    std::int64_t NSTEP;
+};
+
+// The temperatures (K) of the rows of a compound's table, in order: the grid, each temperature
+// the sum of the one before and D in single precision, and the boiling point and the critical
+// temperature where these fall strictly inside a step, the boiling point first; none at or below
+// 0 K, where the vapour density has no value.
+class RowTemperatures {
+public:
+    RowTemperatures(const Grid& g, float tboil, float tcrit)
+        : T_(g.TSTART + TZERO), D_(g.D), NSTEP_(g.NSTEP), tboil_(tboil), tcrit_(tcrit) {}
+
+    bool next(float& T);
+    // The next temperatures, at most `capacity`: how many.
+    int fill(float* T, int capacity);
+
+private:
+    float T_;
+    float D_;
+    std::int64_t NSTEP_;
+    float tboil_;
+    float tcrit_;
+    float TNEXT_ = 0.0f;
+    std::int64_t J_ = 0;
+    int stage_ = 0;  // 0 the grid row at T_, 1 the boiling row, 2 the critical row
+};
+
+// The heading and the rows of every compound of the table with a positive fraction, in table
+// order, written to the report.
+void write_tables(OutputFile& rep, const CompoundTable& table, const Grid& grid, const RunSettings& settings);
+
+}  // namespace qm

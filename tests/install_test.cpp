@@ -1,0 +1,60 @@
+// The installation: `cmake --install` into a temporary prefix, the prefix moved elsewhere, and an
+// analysis run from the moved copy, which finds its database and quelmora beside itself.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include "support.h"
+
+namespace {
+
+using namespace qmtest;
+
+TEST(Install, MovedInstallationRunsAnAnalysis) {
+    TempDir tmp;
+    const fs::path first = tmp / "first";
+    const std::string install = "'" + std::string(QM_CMAKE) + "' --install '" + std::string(QM_BUILD_DIR) + "' --prefix '" +
+                                first.string() + "' >'" + (tmp / "install.log").string() + "' 2>&1";
+    const int rc = std::system(install.c_str());
+    ASSERT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << read_file(tmp / "install.log");
+    const fs::path moved = tmp / "elsewhere" / "prefix";
+    fs::create_directories(moved.parent_path());
+    fs::rename(first, moved);
+
+    for (const char* f : {"bin/quelmora", "bin/qmtool", "share/quelmora/QUELMORA.QMD", "share/man/man1/quelmora.1",
+                          "share/man/man1/qmtool.1", "share/doc/quelmora/README.md", "share/doc/quelmora/DATABASE.md",
+                          "share/doc/quelmora/examples/TANK1.QIN"}) {
+        EXPECT_TRUE(fs::is_regular_file(moved / f)) << f;
+    }
+    EXPECT_EQ(read_file(moved / "share/quelmora/QUELMORA.QMD"), read_file(installed_database()));
+
+    // The first analysis of the README, from the moved copy.
+    const fs::path run = tmp / "tank1";
+    fs::create_directory(run);
+    fs::copy_file(moved / "share/doc/quelmora/examples/TANK1.QIN", run / "TANK1.QIN");
+    const std::string cmd = "cd '" + run.string() + "' && env -u QUELMORA_DB '" + (moved / "bin/qmtool").string() +
+                            "' prep TANK1.QIN --run >'" + (tmp / "out.txt").string() + "' 2>'" +
+                            (tmp / "err.txt").string() + "' </dev/null";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << read_file(tmp / "out.txt") << read_file(tmp / "err.txt");
+    EXPECT_EQ(read_file(tmp / "err.txt"), "");
+    EXPECT_NE(read_file(tmp / "out.txt").find(" Normal end of QUELMORA run"), std::string::npos);
+    EXPECT_EQ(read_file(run / "KELDRA$$.TIT"),
+              run_name_file("TANK1", (moved / "share/quelmora/QUELMORA.QMD").string()));
+
+    // The same files as the build tree's quelmora writes for the same input and database.
+    const fs::path again = tmp / "again";
+    fs::create_directory(again);
+    fs::copy_file(run / "TANK1.QMU", again / "TANK1.QMU");
+    fs::copy_file(run / "KELDRA$$.TIT", again / "KELDRA$$.TIT");
+    const Collected want = run_and_collect(again);
+    ASSERT_EQ(want.status, 0);
+    for (const auto& [name, data] : want.created) {
+        SCOPED_TRACE(name);
+        const std::string got = read_file(run / name);
+        EXPECT_EQ(blank_report_date(got), blank_report_date(data));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+#include "aftermath.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace qmprep {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_all(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        out.push_back(l);
+    }
+    return out;
+}
+
+std::string trimmed(std::string s) {
+    s.erase(0, s.find_first_not_of(' '));
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+// The number after "IOSTAT =" (or "error number ="), which is the system's error number.
+int status_in(const std::string& line) {
+    const std::size_t at = line.rfind('=');
+    return at == std::string::npos ? 0 : std::atoi(line.c_str() + at + 1);
+}
+
+const char* const kForce = "use --force to replace the run's files";
+
+// An output file that could not be created: already there, or the folder refuses it.
+std::string not_created(const std::string& file, int err, const char* what) {
+    if (err == EEXIST) return file + " is already here from an earlier run: " + kForce;
+    return std::string("the ") + what + " " + file + " cannot be created here (" + std::strerror(err) +
+           "): check that the folder can be written";
+}
+
+std::vector<std::string> input_errors(const EndedRun& run, const std::vector<std::string>& console) {
+    std::vector<std::string> out;
+    for (const std::string& l : console) {
+        const std::string kKey = " ERROR in input keyword sequence; keyword = ";
+        if (l.rfind(kKey, 0) == 0) {
+            out.push_back("QUELMORA met the keyword '" + trimmed(l.substr(kKey.size())) + "' where it cannot stand in " +
+                          run.runnam + ".QMU: make the input again with qmtool prep");
+            return out;
+        }
+    }
+    const std::string report = read_all(fs::path(run.folder) / (run.runnam + ".QMR"));
+    std::vector<std::string> errors;
+    for (const std::string& l : lines_of(report))
+        if (l.find(" ERROR") == 0 && l.find("PROGRAM TERMINATED") == std::string::npos) errors.push_back(trimmed(l));
+    out.push_back("QUELMORA found errors in the input; " + run.runnam + ".QMR lists them" +
+                  (errors.empty() ? std::string(".") : ":"));
+    for (const std::string& e : errors) out.push_back("  " + e);
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> explain_run(const EndedRun& run) {
+    if (run.status == 0) return {};
+    const std::vector<std::string> console = lines_of(run.console);
+    const std::string qme = run.runnam + ".QME";
+    if (run.status == 127) return {"quelmora could not be started"};
+    if (run.status > 128) return {"quelmora was ended by signal " + std::to_string(run.status - 128) + ": its files are incomplete"};
+    if (run.status == 2) {
+        // The reader's or writer's message: " ERROR: ...; run terminated".
+        std::string message = "the run ended without its closing line";
+        for (const std::string& l : console) {
+            if (l.rfind(" ERROR: ", 0) == 0) message = l.substr(8);
+        }
+        const std::size_t end = message.find("; run terminated");
+        if (end != std::string::npos) message.erase(end);
+        std::string hint;
+        if (message.find("write error") != std::string::npos) {
+            hint = ": the disk may be full, or a limit on file sizes reached; make room, then run again with --force";
+        } else if (message.find("reading") != std::string::npos || message.find("read error") != std::string::npos) {
+            hint = ": a file of the run cannot be read to its end";
+        }
+        return {"quelmora stopped on a file: " + message + hint};
+    }
+    for (const std::string& l : console) {
+        if (l.find("KELDRA$$.TIT containing name of analysis") != std::string::npos)
+            return {"quelmora found no KELDRA$$.TIT it could open in " + run.folder + ": make it with qmtool prep"};
+        if (l.find(".QME error file cannot be opened") != std::string::npos)
+            return {not_created(qme, status_in(l), "error file")};
+    }
+    const std::vector<std::string> error_file = lines_of(read_all(fs::path(run.folder) / qme));
+    for (const std::string& l : error_file) {
+        const int err = status_in(l);
+        if (l.find(".QMU input file cannot be opened") != std::string::npos)
+            return {run.runnam + ".QMU cannot be opened (" + std::string(std::strerror(err)) + "): make it with qmtool prep"};
+        if (l.find(".QMR report file cannot be opened") != std::string::npos)
+            return {not_created(run.runnam + ".QMR", err, "report")};
+        if (l.find("One of the link files cannot be opened") != std::string::npos) {
+            // The writers open OVL, TML, VKL, NDL, BSL and BTL in this order.
+            for (const char* ext : {"OVL", "TML", "VKL", "NDL", "BSL", "BTL"}) {
+                const std::string link = run.runnam + "." + ext;
+                if (err == EEXIST && run.before.count(link)) return {not_created(link, err, "link file")};
+            }
+            return {not_created("one of the link files", err, "link file")};
+        }
+        if (l.find("data base file cannot be opened") != std::string::npos)
+            return {"the database " + run.database + " cannot be opened (" + std::strerror(err) +
+                    "): name another with --db or QUELMORA_DB"};
+        if (l.find("data base file is invalid") != std::string::npos)
+            return {"QUELMORA could not read a record of the database " + run.database + ": 'qmtool dbcheck " +
+                    run.database + "' shows where"};
+    }
+    return input_errors(run, console);
+}
+
+}  // namespace qmprep

@@ -1,0 +1,200 @@
+#include "batch.h"
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+
+namespace qmprep {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Analysis {
+    std::string file;    // as given
+    std::string runnam;  // its name and its folder's
+    bool done = false;
+    int status = -1;
+    std::string errors;  // what its prep wrote on standard error
+};
+
+int cores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+// How an analysis ended, in a few words: its first error.
+std::string outcome(const Analysis& a) {
+    if (a.status == 0) {
+        std::size_t warnings = 0;
+        for (const std::string& l : lines_of(a.errors)) warnings += l.find(": warning: ") != std::string::npos;
+        if (warnings == 0) return "ended normally";
+        return "ended normally, " + std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings");
+    }
+    for (const std::string& l : lines_of(a.errors)) {
+        if (l.find(": error: ") != std::string::npos || l.rfind("qmtool prep: ", 0) == 0) {
+            std::string why = l.rfind("qmtool prep: ", 0) == 0 ? l.substr(13) : l;
+            return "failed: " + why;
+        }
+    }
+    return "failed (exit status " + std::to_string(a.status) + ")";
+}
+
+// Prepares and runs one analysis in its folder, in this process: one process for each would cost
+// more than the analysis itself.
+void run_one(const PrepOptions& o, Analysis& a) {
+    std::error_code ec;
+    const fs::path folder = fs::current_path(ec) / a.runnam;
+    struct stat st {};
+    if (lstat(folder.c_str(), &st) != 0) {
+        if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+            a.status = 2;
+            a.errors = "qmtool prep: the folder " + folder.string() + " cannot be made: " + std::strerror(errno) + "\n";
+            return;
+        }
+    } else if (!S_ISDIR(st.st_mode)) {
+        // A link in its place could lead the analysis's files anywhere.
+        a.status = 2;
+        a.errors = "qmtool prep: " + folder.string() + " is there and is not a folder\n";
+        return;
+    }
+    const int dirfd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dirfd < 0) {
+        a.status = 2;
+        a.errors = "qmtool prep: the folder " + folder.string() + " cannot be opened: " + std::strerror(errno) + "\n";
+        return;
+    }
+    Said said;
+    a.status = prepare_in(o, a.file, folder.string(), dirfd, &said);
+    close(dirfd);
+    a.errors = said.err;
+}
+
+}  // namespace
+
+int run_batch(const PrepOptions& o) {
+    std::vector<Analysis> all;
+    std::map<std::string, std::string> seen;
+    for (const std::string& file : o.files) {
+        if (file == "-") {
+            std::fprintf(stderr, "qmtool prep: standard input cannot be one of several analyses\n");
+            return 2;
+        }
+        const std::string runnam = fs::path(file).stem().string();
+        if (!name_allowed(runnam)) {
+            std::fprintf(stderr, "qmtool prep: the analysis name '%s' (the base name of %s) must be 1 to 8 letters, digits, "
+                         "'_', '-' or '$'\n", runnam.c_str(), file.c_str());
+            return 2;
+        }
+        if (!o.name.empty()) {
+            std::fprintf(stderr, "qmtool prep: --name names one analysis; several are named by their files\n");
+            return 2;
+        }
+        if (seen.count(runnam)) {
+            std::fprintf(stderr, "qmtool prep: %s and %s are both analysis %s: each needs a folder of its own\n",
+                         seen[runnam].c_str(), file.c_str(), runnam.c_str());
+            return 2;
+        }
+        seen[runnam] = file;
+        all.push_back({file, runnam, false, -1, {}});
+    }
+
+    std::error_code ec;
+    qmtool::Database db;
+    std::string error;
+    if (!qmtool::load_database(fs::absolute(o.db, ec).lexically_normal().string(), db, error)) {
+        std::fprintf(stderr, "qmtool prep: the database %s\n", error.c_str());
+        return 2;
+    }
+    PrepOptions shared = o;
+    shared.database = &db;
+    // The runs of the threads allocate and free their file buffers again and again: memory given
+    // back to the system at each free would stop every thread of the process for the page-table
+    // updates, so it is kept for the next run.
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    // A run's writes meet a limit on file sizes as a write error, not as the end of the batch.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const int jobs = std::max(1, std::min<int>(o.jobs > 0 ? o.jobs : cores(), static_cast<int>(all.size())));
+    const bool terminal = isatty(STDOUT_FILENO) != 0;
+    std::mutex m;
+    std::condition_variable changed;
+    std::size_t next = 0, finished = 0, failed = 0;
+    std::vector<std::thread> workers;
+    for (int k = 0; k < jobs; ++k) {
+        workers.emplace_back([&] {
+            for (;;) {
+                std::size_t i;
+                {
+                    std::lock_guard<std::mutex> lock(m);
+                    if (next == all.size()) return;
+                    i = next++;
+                }
+                Analysis a = all[i];
+                run_one(shared, a);
+                {
+                    std::lock_guard<std::mutex> lock(m);
+                    all[i] = a;
+                    all[i].done = true;
+                    ++finished;
+                    failed += a.status != 0;
+                    if (!terminal) {
+                        std::printf("[%zu/%zu] %s: %s\n", finished, all.size(), a.runnam.c_str(), outcome(a).c_str());
+                        std::fflush(stdout);
+                    }
+                }
+                changed.notify_one();
+            }
+        });
+    }
+    if (terminal) {
+        std::unique_lock<std::mutex> lock(m);
+        for (;;) {
+            const std::size_t running = std::min<std::size_t>(static_cast<std::size_t>(jobs), all.size() - finished);
+            std::printf("\r\033[K[%zu/%zu] %zu ended normally, %zu failed, %zu running", finished, all.size(),
+                        finished - failed, failed, running);
+            std::fflush(stdout);
+            if (finished == all.size()) break;
+            changed.wait(lock);
+        }
+        std::printf("\n");
+    }
+    for (std::thread& w : workers) w.join();
+
+    std::size_t width = 8;
+    for (const Analysis& a : all) width = std::max(width, a.runnam.size() + 1);
+    std::printf("\n%-*s %s\n", static_cast<int>(width + 1), "analysis", "how it ended");
+    for (const Analysis& a : all) std::printf("%-*s %s\n", static_cast<int>(width + 1), (a.runnam + "/").c_str(), outcome(a).c_str());
+    std::printf("%zu analyses: %zu ended normally, %zu failed\n", all.size(), all.size() - failed, failed);
+    for (const Analysis& a : all) {
+        if (a.status == 0 || a.errors.empty()) continue;
+        std::fprintf(stderr, "\n== %s (%s):\n%s", a.runnam.c_str(), a.file.c_str(), a.errors.c_str());
+    }
+    return failed == 0 ? 0 : 1;
+}
+
+}  // namespace qmprep

@@ -1,0 +1,19 @@
+// Names close to one that was not found: the species names of a database, the keywords of the
+// readable input, the commands and options of qmtool.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qmprep {
+
+// The text in upper case (ASCII letters).
+std::string upper_case(std::string_view s);
+
+// Up to three names of the list closest to `name`, best first: the same name in another case,
+// then a name that `name` begins with (POLLUTANT and POLLUTAN: a keyword written out longer),
+// then the fewest edits, within about half the name's length.
+std::vector<std::string> closest_names(std::string_view name, const std::vector<std::string>& names);
+
+}  // namespace qmprep

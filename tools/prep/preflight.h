@@ -1,0 +1,25 @@
+// What a run of the analysis will compute, checked before it runs: every database group the
+// analysis needs through the checks of qmtool dbcheck, the report's table rows through physical
+// checks, and warnings about the report itself (no rows, its size, temperatures printed alike,
+// MINTEMP below absolute zero, rows outside the data behind the database's fits).
+#pragma once
+
+#include <cstdint>
+
+#include "checks.h"
+#include "database.h"
+#include "readable.h"
+
+namespace qmprep {
+
+// The report's estimated size in bytes above which prep warns, and above which it refuses to
+// prepare the run unless told to go on (--force).
+constexpr std::int64_t kLargeReport = 100'000'000;
+constexpr std::int64_t kHugeReport = 2'000'000'000;
+
+// Checks the analysis of r (already free of errors of its own) against the database db, which
+// was read; findings go to r.diagnostics, those in the database with its path, lines and columns.
+// `force` lets a report above kHugeReport through with a warning.
+void check_run(Readable& r, const qmtool::Database& db, bool force);
+
+}  // namespace qmprep
