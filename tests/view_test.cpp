@@ -23,6 +23,7 @@
 #include "records/writer.h"
 #include "report.h"
 #include "report/output.h"
+#include "report/rows.h"
 #include "support.h"
 #include "svg.h"
 
@@ -142,18 +143,10 @@ TEST(View, SeriesAreTheReportsColumnsAndTheProgramsValues) {
         if (!(table.XMOLE[I] > 0.0f)) continue;
         const qmview::PropertyTable& t = r.tables[static_cast<std::size_t>(listed++)];
         EXPECT_EQ(t.compound, std::string(table.CNAME[I].trimmed()));
-        // The temperatures of the rows: the grid, by steps added in single precision, and the
-        // boiling point and critical temperature where they fall inside a step.
+        // The temperatures of the rows, as the program makes them.
         std::vector<float> temps;
-        float T = grid.TSTART + qm::TZERO;
-        for (std::int64_t J = 0; J <= grid.NSTEP; ++J) {
-            temps.push_back(T);
-            if (J == grid.NSTEP) break;
-            const float next = T + grid.D;
-            for (float x : {table.PROP[I][qm::TBOIL], table.PROP[I][qm::TCRIT]})
-                if (T < x && x < next) temps.push_back(x);
-            T = next;
-        }
+        qm::RowTemperatures rows(grid, table.PROP[I][qm::TBOIL], table.PROP[I][qm::TCRIT]);
+        for (float T = 0.0f; rows.next(T);) temps.push_back(T);
         ASSERT_EQ(t.rows(), temps.size()) << t.compound;
         for (std::size_t i = 0; i < temps.size(); ++i) {
             const qm::TableRow want = qm::QMTABL(table, I, temps[i]);

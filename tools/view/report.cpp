@@ -9,6 +9,7 @@
 #include "records/text.h"
 #include "report/layout.h"
 #include "report/output.h"
+#include "report/rows.h"
 
 namespace qmview {
 
@@ -112,8 +113,8 @@ bool read_table(StatementReader& in, PropertyTable& t, const ConstantRow& c, con
 }
 
 // The rows a table has on the grid of the input's temperatures: one at each grid temperature
-// (the one at 0 K left out), and one at the boiling point and one at the critical temperature
-// where these fall inside a step; and the temperature of the last. The echo prints the
+// (none at 0 K), and one at the boiling point and one at the critical temperature where these
+// fall inside a step; and the temperature of the last. The echo prints the
 // temperatures to five or six digits: an input of more digits may shift the count by a row or
 // so in a long grid.
 struct GridRows {
@@ -130,12 +131,17 @@ GridRows grid_rows(const Report& r) {
     const long slack = 1 + static_cast<long>(static_cast<double>(n) * 5e-5);
     g.least = n - 1 - slack;
     g.most = n + 2 + slack;
-    // The grid's last temperature, by the steps added one by one as the program adds them.
+    // The grid's own rows, as the program makes them (no boiling or critical point inside a
+    // step), and the temperature of the last.
     if (n > 0 && n < 100000000L) {
-        float T = grid.TSTART + qm::TZERO;
-        for (long J = 1; J < n; ++J) T = T + grid.D;
-        g.last = T - qm::TZERO;
-        g.simulated = true;
+        qm::RowTemperatures rows(grid, 0.0f, 0.0f);
+        float T = 0.0f;
+        long count = 0;
+        while (rows.next(T)) {
+            g.last = T - qm::TZERO;
+            ++count;
+        }
+        g.simulated = count > 0;
     }
     return g;
 }
