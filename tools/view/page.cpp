@@ -233,7 +233,7 @@ private:
               "<th>Extrapolated rows</th></tr></thead><tbody>\n";
         for (const PropertyTable& t : r_.tables) {
             for (const Property& p : kProperty) {
-                if (p.groups[0] == nullptr) continue;
+                if (!p.fitted()) continue;
                 const ColumnValidity v = column_validity(a_.db.ranges, t.compound, p);
                 std::string data, spans;
                 if (!v.ranged) {
@@ -340,7 +340,7 @@ private:
             if (k > 0) m += ",";
             m += std::string("{\"key\":\"") + p.key + "\",\"column\":" + std::to_string(p.column) + ",\"title\":" +
                  json_string(p.title) + ",\"unit\":" + json_string(p.unit) + ",\"log\":" + (p.log ? "true" : "false") +
-                 ",\"fitted\":" + (p.groups[0] != nullptr ? "true" : "false") + "}";
+                 ",\"fitted\":" + (p.fitted() ? "true" : "false") + "}";
         }
         m += "],\"ranges\":" + std::string(a_.db.ranges.empty() ? "false" : "true") + ",\"compounds\":[";
         for (std::size_t i = 0; i < r_.tables.size(); ++i) {

@@ -7,16 +7,15 @@
 namespace qmview {
 
 const Property kProperty[kProperties] = {
-    {2, "vapour-heat-capacity", "Specific heat of the vapour", "J/mol/K", false, {"CPVCOF"}},
-    {3, "vapour-density", "Density of the vapour at 1 atm (ideal gas)", "kg/m**3", false, {}},
-    {4, "vapour-thermal-diffusivity", "Thermal diffusivity of the vapour", "m**2/s", false, {"CNDCOF", "CPVCOF"}},
-    {5, "vapour-kinematic-viscosity", "Kinematic viscosity of the vapour", "m**2/s", false, {"VISCOF"}},
-    {6, "heat-group", "Natural heat-convection group", "J*m**(2/3)/s**(1/3)/K**(5/3)/kmole", false,
-     {"CNDCOF", "VISCOF", "CPVCOF"}},
-    {7, "liquid-heat-capacity", "Specific heat of the liquid", "J/mol/K", false, {"CPLCOF"}},
-    {8, "heat-of-vaporisation", "Heat of vaporisation", "J/mol", false, {"HVCOF"}},
-    {9, "liquid-density", "Density of the liquid at saturation pressure", "kg/m**3", false, {"RHLCOF"}},
-    {10, "vapour-pressure", "Saturated vapour pressure", "atm", true, {"VPPAR"}},
+    {2, "vapour-heat-capacity", "Specific heat of the vapour", "J/mol/K", false},
+    {3, "vapour-density", "Density of the vapour at 1 atm (ideal gas)", "kg/m**3", false},
+    {4, "vapour-thermal-diffusivity", "Thermal diffusivity of the vapour", "m**2/s", false},
+    {5, "vapour-kinematic-viscosity", "Kinematic viscosity of the vapour", "m**2/s", false},
+    {6, "heat-group", "Natural heat-convection group", "J*m**(2/3)/s**(1/3)/K**(5/3)/kmole", false},
+    {7, "liquid-heat-capacity", "Specific heat of the liquid", "J/mol/K", false},
+    {8, "heat-of-vaporisation", "Heat of vaporisation", "J/mol", false},
+    {9, "liquid-density", "Density of the liquid at saturation pressure", "kg/m**3", false},
+    {10, "vapour-pressure", "Saturated vapour pressure", "atm", true},
 };
 
 namespace {
@@ -59,8 +58,8 @@ std::vector<Interval> intersected(const std::vector<Interval>& a, const std::vec
 ColumnValidity column_validity(const std::vector<qm::ValidityRange>& ranges, const std::string& compound,
                                const Property& p) {
     ColumnValidity v;
-    for (const char* g : p.groups) {
-        if (g == nullptr) break;
+    for (const char* const* gp = p.groups(); gp < p.groups() + 3 && *gp != nullptr; ++gp) {
+        const char* g = *gp;
         std::vector<Interval> spans;
         for (const qm::ValidityRange& r : ranges) {
             if (r.name == compound && r.group == g)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "database/validity.h"
+#include "properties/table.h"
 #include "report.h"
 
 namespace qmview {
@@ -17,7 +18,10 @@ struct Property {
     const char* title;    // "Specific heat of the vapour"
     const char* unit;     // as the report's heading gives it
     bool log;             // drawn on a logarithmic axis
-    const char* groups[3];  // the coefficient groups it is computed from; none for the ideal gas
+
+    // The coefficient groups it is computed from (none for the ideal gas), null after the last.
+    const char* const* groups() const { return qm::kRowColumns[column - 2].groups; }
+    bool fitted() const { return groups()[0] != nullptr; }
 };
 constexpr int kProperties = 9;
 extern const Property kProperty[kProperties];
