@@ -378,16 +378,6 @@ TEST(View, TextFromTheFilesIsEscaped) {
 
 // ----- extrapolation ------------------------------------------------------------------------------
 
-qm::ValidityRange range(const char* name, const char* group, float tmin, float tmax) {
-    qm::ValidityRange r;
-    r.name.assign(name);
-    r.group.assign(group);
-    r.tmin = tmin;
-    r.tmax = tmax;
-    r.basis.assign("source");
-    return r;
-}
-
 std::string with_ranges(const std::vector<qm::ValidityRange>& ranges) {
     qm::StringSink out;
     for (const qm::ValidityRange& r : ranges) qm::write_validity_record(out, r);
@@ -396,14 +386,14 @@ std::string with_ranges(const std::vector<qm::ValidityRange>& ranges) {
 
 TEST(View, ExtrapolatedSpansFollowTheDatabasesRanges) {
     const std::vector<qm::ValidityRange> ranges = {
-        range("AMMONIA", "CPVCOF", 200.0f, 400.0f),
-        range("AMMONIA", "CNDCOF", 250.0f, 500.0f),
+        validity_range("AMMONIA", "CPVCOF", 200.0f, 400.0f),
+        validity_range("AMMONIA", "CNDCOF", 250.0f, 500.0f),
         // Two records of one group: the data are both spans; the gap between is extrapolated.
-        range("AMMONIA", "VPPAR", 200.0f, 260.0f),
-        range("AMMONIA", "VPPAR", 300.0f, 390.0f),
+        validity_range("AMMONIA", "VPPAR", 200.0f, 260.0f),
+        validity_range("AMMONIA", "VPPAR", 300.0f, 390.0f),
         // Ranges of groups that do not overlap: no row rests on data.
-        range("AMMONIA", "VISCOF", 200.0f, 240.0f),
-        range("WATER", "CPVCOF", 100.0f, 1000.0f),
+        validity_range("AMMONIA", "VISCOF", 200.0f, 240.0f),
+        validity_range("WATER", "CPVCOF", 100.0f, 1000.0f),
     };
     TempDir tmp;
     write_analysis(tmp.path(), typical_input("Ranges", kAmmoniaWater, -50.0f, 150.0f, 10.0f), with_ranges(ranges));
