@@ -125,6 +125,24 @@ def main():
     ]
     write("reader", reader, 40)
 
+    # View: a report, the separator and a link file after a byte that names its kind (0 OVL,
+    # 1 TML, 2 VKL, 3 NDL, 4 BSL, 5 BTL), from the files the cases expect; a report alone; a
+    # report cut inside its last table; the report of a run that stopped on an input error.
+    kinds = ["OVL", "TML", "VKL", "NDL", "BSL", "BTL"]
+    view = []
+    for case in sorted(p for p in (ROOT / "tests" / "cases").iterdir() if (p / "expected").is_dir()):
+        for report in sorted((case / "expected").glob("*.QMR")):
+            links = [report.with_suffix("." + k) for k in kinds]
+            present = [(k, l) for k, l in enumerate(links) if l.is_file()]
+            if not present:
+                view.append(report.read_bytes())
+                continue
+            k, link = present[len(view) % len(present)]
+            view.append(report.read_bytes() + SEPARATOR + bytes([k]) + link.read_bytes())
+    typical_report = (ROOT / "tests" / "cases" / "typical-run" / "expected" / "TANK1.QMR").read_bytes()
+    view.append(typical_report[: len(typical_report) - 500])
+    write("view", view, 40)
+
 
 if __name__ == "__main__":
     main()

@@ -4,7 +4,7 @@
 # report, a timeout or a failed check.
 #
 #   fuzz/run.sh [seconds] [harness...]     seconds per harness (default 60);
-#                                          harnesses: reader block dbscan run readable (default all)
+#                                          harnesses: reader block dbscan run readable view (default all)
 #
 # New inputs go to build-fuzz/corpus/<harness>/ (kept between runs, never committed), logs to
 # build-fuzz/logs/, reproducers of failures to build-fuzz/artifacts/.
@@ -15,10 +15,10 @@ root=$PWD
 seconds=${1:-60}
 shift || true
 harnesses=("$@")
-[[ ${#harnesses[@]} -gt 0 ]] || harnesses=(reader block dbscan run readable)
+[[ ${#harnesses[@]} -gt 0 ]] || harnesses=(reader block dbscan run readable view)
 
-# Longest input of each harness: a whole run holds three files.
-declare -A max_len=([reader]=4096 [block]=8192 [dbscan]=16384 [run]=16384 [readable]=4096)
+# Longest input of each harness: a whole run holds three files, a view a report and a link file.
+declare -A max_len=([reader]=4096 [block]=8192 [dbscan]=16384 [run]=16384 [readable]=4096 [view]=32768)
 
 scripts/fuzz-deps.sh
 cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ >/dev/null

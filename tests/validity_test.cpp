@@ -12,16 +12,6 @@ namespace {
 
 using namespace qmtest;
 
-qm::ValidityRange range(const char* name, const char* group, float tmin, float tmax, const char* basis) {
-    qm::ValidityRange r;
-    r.name.assign(name);
-    r.group.assign(group);
-    r.tmin = tmin;
-    r.tmax = tmax;
-    r.basis.assign(basis);
-    return r;
-}
-
 std::string record_of(const qm::ValidityRange& r) {
     qm::StringSink out;
     qm::write_validity_record(out, r);
@@ -29,7 +19,7 @@ std::string record_of(const qm::ValidityRange& r) {
 }
 
 TEST(ValidityRange, RecordReadsBackAsWritten) {
-    const qm::ValidityRange r = range("AMMONIA", "VPPAR", 195.495f, 405.56f, "eos");
+    const qm::ValidityRange r = validity_range("AMMONIA", "VPPAR", 195.495f, 405.56f, "eos");
     const std::string rec = record_of(r);
     EXPECT_EQ(rec, "DRY_AIR     RANGE AMMONIA      VPPAR   195.495      405.560     eos");
     qm::ValidityRange back;
@@ -40,13 +30,13 @@ TEST(ValidityRange, RecordReadsBackAsWritten) {
     EXPECT_EQ(back.tmax, 405.56f);
     EXPECT_EQ(back.basis.trimmed(), "eos");
     // Values of the E form read back too.
-    ASSERT_TRUE(qm::read_validity_record(record_of(range("HF", "CPVCOF", 0.05f, 1.5e6f, "source")), back));
+    ASSERT_TRUE(qm::read_validity_record(record_of(validity_range("HF", "CPVCOF", 0.05f, 1.5e6f, "source")), back));
     EXPECT_EQ(back.tmin, 0.05f);
     EXPECT_EQ(back.tmax, 1.5e6f);
 }
 
 TEST(ValidityRange, OtherRecordsAreNotRanges) {
-    const std::string good = record_of(range("AMMONIA", "HVCOF", 200.0f, 400.0f, "source"));
+    const std::string good = record_of(validity_range("AMMONIA", "HVCOF", 200.0f, 400.0f, "source"));
     struct Case {
         const char* what;
         std::string record;
@@ -57,8 +47,8 @@ TEST(ValidityRange, OtherRecordsAreNotRanges) {
         {"no such group", std::string(good).replace(31, 6, "HVAP  ")},
         {"no compound", std::string(good).replace(18, 12, std::string(12, ' '))},
         {"a value that cannot be read", std::string(good).replace(37, 13, "  two hundred")},
-        {"the range upside down", record_of(range("AMMONIA", "HVCOF", 400.0f, 200.0f, "source"))},
-        {"a range at 0 K", record_of(range("AMMONIA", "HVCOF", 0.0f, 200.0f, "source"))},
+        {"the range upside down", record_of(validity_range("AMMONIA", "HVCOF", 400.0f, 200.0f, "source"))},
+        {"a range at 0 K", record_of(validity_range("AMMONIA", "HVCOF", 0.0f, 200.0f, "source"))},
     };
     for (const Case& c : cases) {
         qm::ValidityRange r;
@@ -75,7 +65,7 @@ TEST(ValidityRange, ADatabaseWithRangesReadsAsOneWithout) {
     for (std::size_t end; (end = plain.find("\r\n", at)) != std::string::npos; at = end + 2) {
         const std::string line = plain.substr(at, end - at);
         const bool name_record = !line.empty() && line[0] >= 'A' && line[0] <= 'Z' && line.size() == 12;
-        if (name_record) ranged += record_of(range(line.c_str(), "VPPAR", 100.0f, 300.0f, "source")) + "\r\n";
+        if (name_record) ranged += record_of(validity_range(line.c_str(), "VPPAR", 100.0f, 300.0f, "source")) + "\r\n";
         ranged += line + "\r\n";
     }
     ASSERT_GT(ranged.size(), plain.size() + 8 * 60);
@@ -117,7 +107,7 @@ namespace {
 
 TEST(ValidityRange, TheToolsCollectRangesAndFlagBrokenOnes) {
     TempDir tmp;
-    const std::string good = record_of(range("AMMONIA", "CPLCOF", 200.0f, 400.0f, "source"));
+    const std::string good = record_of(validity_range("AMMONIA", "CPLCOF", 200.0f, 400.0f, "source"));
     write_file(tmp / "DB.QMD", "A heading\r\n" + good + "\r\n" + std::string(good).replace(31, 6, "NOPE  ") + "\r\n" +
                                    test_database());
     qmtool::Database db;

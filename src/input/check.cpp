@@ -2,21 +2,14 @@
 
 #include "base/errors.h"
 #include "database/scan.h"
+#include "input/echo.h"
 #include "records/writer.h"
 
 namespace qm {
 
 namespace {
 
-constexpr Format kBanner = fmt("(2/TR1,128('=')/T35,'QUELMORA INPUT DATA'/TR1,128('=')/)");
-constexpr Format kPollutant = fmt("(T2,70('-'),'> POLLUTANT data block: pollutant data'/' Pollutant composition:')");
-constexpr Format kSpecies = fmt("(T24,I2,'. ',A12,T40,1P,G12.5,' % mole fraction')");
-constexpr Format kTotal = fmt("(' Total of species fractions = ',1P,G12.5)");
-constexpr Format kOutput = fmt(
-    "(T2,70('-'),'> OUTPUT data block: output control'/"
-    "' Minimum output temperature  MINTEMP = ',1P,G12.5,' Celsius'/"
-    "' Maximum output temperature  MAXTEMP = ',1P,G12.5,' Celsius'/"
-    "' Output step for temperature DIFTEMP = ',1P,G12.5,' Celsius')");
+using namespace echo;  // the formats of the input section: input/echo.h
 
 void echo_species(OutputFile& rep, const InputSettings& input) {
     write<kBanner>(rep);
@@ -108,6 +101,12 @@ CompoundTable QMCHEK(Run& run, const InputSettings& input, std::int32_t& INPERR)
     check_temperatures(run, input, INPERR);
 
     if (INPERR != 0) QMERRS<ErrorCode::InputErrors>(run);
+    return table;
+}
+
+CompoundTable compound_table_of(const InputSettings& input) {
+    CompoundTable table = build_table(input);
+    share_dry_air(input, table);
     return table;
 }
 

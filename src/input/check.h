@@ -15,4 +15,8 @@ namespace qm {
 // input error has been reported, the parser's included; otherwise ends the run with code 1.
 CompoundTable QMCHEK(Run& run, const InputSettings& input, std::int32_t& INPERR);
 
+// The compound table that the input check builds from the species list, with the special
+// compounds appended and the dry air shared out, but without the database's records.
+CompoundTable compound_table_of(const InputSettings& input);
+
 }  // namespace qm

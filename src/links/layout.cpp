@@ -2,25 +2,14 @@
 
 #include "base/errors.h"
 #include "database/record.h"
+#include "links/formats.h"
 #include "properties/correlations.h"
 
 namespace qm {
 
 namespace {
 
-constexpr Format kBanner =
-    fmt("'* ',17('-'),' QUELMORA/',A,' link file ',A8,A,18('-')/'*',T21,A,' input data from program QUELMORA '");
-constexpr Format kLegend = fmt(
-    "'*'/'* For each compound in pollutant (excluding water) ','data in SPECIES keyword are:'/"
-    "'* - line 1: name of species, mole fraction in pollutant, ','aerosol class'/"
-    "'* - line 2: specific heats of vapour and liquid (J/mole/C)'/"
-    "'*           heat of vaporisation (J/mole)'/"
-    "'*           critical temperature (K), critical pressure (atm)'/"
-    "'* - line 3: vapour-pressure function fitting parameters (-)'");
-constexpr Format kLegend8 = fmt("'*           molecular mass (g/mole), liquid density (kg/m**3)'");
-constexpr Format kLegend9 = fmt("'*           normal boiling point (K), vapour viscosity (Ns/m2)'");
-constexpr Format kTitle = fmt("'* ',78('-')//'TITLE ',A50");
-constexpr Format kWaterpol = fmt("T4,'WATERPOL=',1P,G11.4,T24,'* -',T36,'water in pollutant (mole fraction)'");
+using namespace links;  // the formats: links/formats.h
 
 }  // namespace
 

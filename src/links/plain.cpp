@@ -1,25 +1,12 @@
 #include "links/plain.h"
 
+#include "links/formats.h"
+
 namespace qm {
 
 namespace {
 
-constexpr Format kGasdata = fmt(
-    "T24,'*'/'GASDATA',T24,'*  --------> POLLUTANT DATA'/"
-    "T24,'*',T37,'[pollutant = dry pollutant (aerosol), water]'");
-constexpr Format kDry = fmt(
-    "T4,'CPGAS   =',1P,G11.4,T24,'* J/MOLE/C',T36,'specific heat of dry pollutant'/"
-    "T4,'MMGAS   =',1P,G11.4,T24,'* KG/KMOLE',T36,'molecular mass of dry pollutant'/"
-    "T4,'HEATGR  =',1P,G11.4,T24,'* .....',T36,'heat group (used for BRESKOL link only)'");
-
-constexpr Format kSpeciesOVL = fmt(
-    "T4,'SPECIES = ',A12,',',1P,G13.6,',',I3/T12,4(1P,G13.6,','),1P,G13.6/"
-    "T12,4(1P,G13.6,','),1P,G13.6/T12,1P,G13.6");
-constexpr Format kSpeciesVKL = fmt(
-    "T4,'SPECIES = ',A12,',',1P,G11.4,',',I3/T12,4(1P,G11.4,','),1P,G11.4/T12,5(1P,G11.4,','),1P,G11.4");
-constexpr Format kSpeciesNDL = fmt(
-    "T4,'SPECIES = ',A12,',',1P,G11.4,',',I3/T12,4(1P,G11.4,','),1P,G11.4/T12,5(1P,G11.4,','),1P,G11.4/"
-    "T12,1P,G11.4,',',1P,G11.4");
+using namespace links::plain;  // the formats: links/formats.h
 
 // The SPECIES group of compound i: 14 values, and for NIDRA two more, TBOIL and VISVAP.
 template <const Format& SPECIES, bool NIDRA>
@@ -36,12 +23,11 @@ void write_species(OutputFile& f, const CompoundTable& t, int i) {
 
 // One file of the plain form: `legend` records of the species legend, and its SPECIES group.
 template <const Format& SPECIES, bool NIDRA>
-void write_plain(Run& run, const LinkSource& src, int lu, std::string_view ext, std::string_view program,
-                 std::string_view ext_literal, int legend) {
-    OutputFile& f = open_link(run, src, lu, ext);
+void write_plain(Run& run, const LinkSource& src, int lu, const links::LinkFileKind& kind) {
+    OutputFile& f = open_link(run, src, lu, kind.ext);
     const LinkFiles one{{&f, nullptr}, 1};
-    write_banner(f, src, program, ext_literal);
-    write_legend(one, legend);
+    write_banner(f, src, kind.program, kind.ext_literal);
+    write_legend(one, kind.legend);
     write_title(one, src);
     write<kGasdata>(f);
     write_waterpol(one, src);
@@ -54,12 +40,10 @@ void write_plain(Run& run, const LinkSource& src, int lu, std::string_view ext, 
 
 }  // namespace
 
-void QMWOVL(Run& run, const LinkSource& src) {
-    write_plain<kSpeciesOVL, false>(run, src, LUOVL, "OVL", "ORVANTEKS", ".OVL ", 8);
-}
+void QMWOVL(Run& run, const LinkSource& src) { write_plain<kSpeciesOVL, false>(run, src, LUOVL, links::kOVL); }
 
-void QMWVKL(Run& run, const LinkSource& src) { write_plain<kSpeciesVKL, false>(run, src, LUVKL, "VKL", "VOSKA", ".VKL ", 8); }
+void QMWVKL(Run& run, const LinkSource& src) { write_plain<kSpeciesVKL, false>(run, src, LUVKL, links::kVKL); }
 
-void QMWNDL(Run& run, const LinkSource& src) { write_plain<kSpeciesNDL, true>(run, src, LUNDL, "NDL", "NIDRA", ".NDL ", 9); }
+void QMWNDL(Run& run, const LinkSource& src) { write_plain<kSpeciesNDL, true>(run, src, LUNDL, links::kNDL); }
 
 }  // namespace qm

@@ -1,11 +1,12 @@
 #include "links/species3.h"
 
+#include "links/formats.h"
+
 namespace qm {
 
 namespace {
 
-constexpr Format kSpecies = fmt(
-    "T4,'SPECIES = ',A12,',',1P,G11.4,',',I3/T15,4(1P,G11.4,','),1P,G11.4/T15,3(1P,G11.4,','),1P,G11.4");
+using namespace links;  // the formats: links/formats.h
 
 }  // namespace
 
@@ -15,8 +16,8 @@ void write_species3(const LinkFiles& files, const CompoundTable& table) {
     for (int i = 1; i <= table.NCOMP; ++i) {
         if (!has_species_group(table, i)) continue;
         const SpeciesValues v = species_values(table, i);
-        write_links<kSpecies>(files, table.CNAME[i], table.XMOLE[i], table.ICLASS[i], v.CPVAP, v.CPLIQ, v.HVAP,
-                              v.TCRIT, v.PCRIT, v.VPPAR[0], v.VPPAR[1], v.VPPAR[2], v.VPPAR[3]);
+        write_links<kSpecies3>(files, table.CNAME[i], table.XMOLE[i], table.ICLASS[i], v.CPVAP, v.CPLIQ, v.HVAP,
+                               v.TCRIT, v.PCRIT, v.VPPAR[0], v.VPPAR[1], v.VPPAR[2], v.VPPAR[3]);
     }
 }
 

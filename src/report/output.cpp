@@ -9,24 +9,8 @@ namespace qm {
 
 namespace {
 
-constexpr Format kBanner = fmt("(2/TR1,128('=')/T35,'QUELMORA OUTPUT DATA'/TR1,128('='))");
-constexpr Format kSummary = fmt(
-    "(' Dry air in pollutant:',T40,1P,G12.5,' % mole fraction'/"
-    "' Water in pollutant:',T40,1P,G12.5,' % mole fraction')");
-constexpr Format kDry = fmt(
-    "(' Dry-pollutant properties (at 20C):'/"
-    "' - specific heat of vapour',T40,1P,G12.5,' J/mole/K'/"
-    "' - molecular weight',T40,1P,G12.5,' kg/kmole'/"
-    "' - natural heat-convection group HEATGR',T40,1P,G12.5,' J*m**(2/3)/s**(1/3)/K**(5/3)/kmole')");
-constexpr Format kFlammability = fmt(
-    "(T28,'- upper flam. limit  =',1P,G12.5,' % mole fraction '/"
-    "T28,'- lower flam. limit  =',1P,G12.5,' % mole fraction ')");
-constexpr Format kConstantHeading = fmt(
-    "(2/T2,128('-')/T23,'Constant properties of pollutant compounds'/T2,128('-')/"
-    "' compound     critical   critical   critical   molecular ','  boiling    lower      upper'/"
-    "'             temperature pressure    volume     weight   ','   point   flam.limit flam.limit'/"
-    "'                 (C)       (atm)   (m**3/kmol)  (g/mol)  ','    (C)    (%mol fr.) (%mol fr.)'/)");
-constexpr Format kConstantRow = fmt("(TR1,A12,TR1,7(1P,G11.4))");
+using namespace report;  // the formats of the output section: report/layout.h
+
 // Nearest whole number, halves away from zero. The input check keeps every quotient of the grid
 // within 32 bits; beyond 2**62 the count saturates rather than overflow.
 std::int64_t NINT(float x) {

@@ -8,6 +8,7 @@
 #include "database/table.h"
 #include "input/settings.h"
 #include "properties/drypollutant.h"
+#include "report/layout.h"
 #include "report/rows.h"
 
 namespace qm {

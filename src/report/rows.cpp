@@ -13,22 +13,13 @@
 #include "database/record.h"
 #include "properties/table.h"
 #include "records/writer.h"
+#include "report/layout.h"
 
 namespace qm {
 
 namespace {
 
-constexpr Format kTableHeading = fmt(
-    "(2/T2,128('-')/T23,'Temperature-dependent properties of ',A12/T2,128('-')/"
-    "' temperature   spec.heat    density     therm.diff. kin.viscos.','  heat      spec.heat    heat of    "
-    "liq.dens.at  saturated  '/"
-    "'               of vapour   of vapour     of vapour   of vapour ','  group     of liquid   vaporisat.  "
-    "satur.pres.  vapour pr. '/"
-    "'     (C)       (J/mol/K)   (kg/m**3)     (m**2/s)    (m**2/s)  ','  (...)     (J/mol/K)    (J/mol)     "
-    "(kg/m**3)     (atm)   '/)");
-// A row of a table: the vapour columns always, the liquid columns up to the critical point.
-constexpr Format kFullRow = fmt("(TR1,1P,G11.4,TR3,9(1P,G12.5))");
-constexpr Format kShortRow = fmt("(TR1,1P,G11.4,TR3,5(1P,G12.5))");
+using namespace report;  // the formats of the tables: report/layout.h
 
 // The bytes of a row at the most, and of a heading (nine records of at most 129 columns), with
 // their record ends.

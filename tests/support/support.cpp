@@ -368,4 +368,14 @@ std::string test_database() {
     return db;
 }
 
+qm::ValidityRange validity_range(const char* name, const char* group, float tmin, float tmax, const char* basis) {
+    qm::ValidityRange r;
+    r.name.assign(name);
+    r.group.assign(group);
+    r.tmin = tmin;
+    r.tmax = tmax;
+    r.basis.assign(basis);
+    return r;
+}
+
 }  // namespace qmtest

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "database/validity.h"
+
 namespace qmtest {
 
 namespace fs = std::filesystem;
@@ -128,6 +130,10 @@ std::string run_name_file(const std::string& runnam, const std::string& dbpath);
 // A small compound database of made-up but plausible records: WATER, NITROGEN, OXYGEN, HF,
 // AMMONIA, METHANE, PROPANE, CHLORINE.
 std::string test_database();
+// A validity range of a database: compound, coefficient group, temperatures (K), basis.
+qm::ValidityRange validity_range(const char* name, const char* group, float tmin, float tmax,
+                                 const char* basis = "source");
+
 // The 13 records of one compound.
 std::string database_group(const std::string& name, int iclass, const std::vector<float>& prop52);
 

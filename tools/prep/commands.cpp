@@ -185,7 +185,10 @@ int Preparation::run_quelmora(const std::string& runnam, const std::string& dbpa
         if (!ended.before.count(n)) made += "  " + n + "\n";
     out("qmtool prep: quelmora ended with exit status " + std::to_string(ended.status) + "; files it wrote in " +
         ended.folder + ":\n" + made);
-    if (ended.status == 0) return kOk;
+    if (ended.status == 0) {
+        if (said_ == nullptr) out("qmtool prep: to see the analysis as a web page of charts, run: qmtool view " + runnam + "\n");
+        return kOk;
+    }
     for (const std::string& line : explain_run(ended)) err("qmtool prep: " + line + "\n");
     return ended.status == 2 ? kCannot : kErrors;
 }

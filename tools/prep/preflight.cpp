@@ -8,6 +8,7 @@
 #include "compound_checks.h"
 #include "database/layout.h"
 #include "database/record.h"
+#include "properties/table.h"
 #include "records/numedit.h"
 #include "report/output.h"
 #include "report/rows.h"
@@ -136,22 +137,21 @@ void check_groups(Readable& r, const qmtool::Database& db, std::vector<Needed>& 
     }
 }
 
-// A report column computed from coefficient groups, and whether it is printed only up to the
-// critical temperature.
+// A report column computed from coefficient groups (properties/table.h: the groups, and whether
+// it is printed only up to the critical temperature).
 struct Column {
     const char* what;
-    std::vector<const char*> groups;
-    bool liquid;
+    const qm::RowColumn& row;
 };
 const Column kColumns[] = {
-    {"vapour heat capacity", {"CPVCOF"}, false},
-    {"thermal diffusivity", {"CNDCOF", "CPVCOF"}, false},
-    {"kinematic viscosity", {"VISCOF"}, false},
-    {"heat group", {"CPVCOF", "CNDCOF", "VISCOF"}, false},
-    {"liquid heat capacity", {"CPLCOF"}, true},
-    {"heat of vaporisation", {"HVCOF"}, true},
-    {"liquid density", {"RHLCOF"}, true},
-    {"vapour pressure", {"VPPAR"}, true},
+    {"vapour heat capacity", qm::kRowColumns[0]},
+    {"thermal diffusivity", qm::kRowColumns[2]},
+    {"kinematic viscosity", qm::kRowColumns[3]},
+    {"heat group", qm::kRowColumns[4]},
+    {"liquid heat capacity", qm::kRowColumns[5]},
+    {"heat of vaporisation", qm::kRowColumns[6]},
+    {"liquid density", qm::kRowColumns[7]},
+    {"vapour pressure", qm::kRowColumns[8]},
 };
 constexpr std::size_t kColumnCount = sizeof kColumns / sizeof kColumns[0];
 
@@ -218,7 +218,7 @@ TableCheck walk_table(const qm::Grid& g, const Compound& c, const std::vector<co
             p.last_T = T;
         }
         for (std::size_t k = 0; k < kColumnCount; ++k) {
-            if (ranges[k].empty() || (kColumns[k].liquid && !full)) continue;
+            if (ranges[k].empty() || (kColumns[k].row.liquid && !full)) continue;
             ++t.printed[k];
             for (const qm::ValidityRange* v : ranges[k]) {
                 if (T < v->tmin || T > v->tmax) {
@@ -283,7 +283,8 @@ void check_tables(Readable& r, const qmtool::Database& db, const Taken& t, const
         ++counted;
         std::vector<const qm::ValidityRange*> ranges[kColumnCount];
         for (std::size_t k = 0; k < kColumnCount; ++k) {
-            for (const char* group : kColumns[k].groups) {
+            for (const char* group : kColumns[k].row.groups) {
+                if (group == nullptr) break;
                 for (const qm::ValidityRange& v : db.ranges) {
                     if (v.name == n.name.c_str() && v.group == group) {
                         ranges[k].push_back(&v);

@@ -18,12 +18,14 @@ int run_dbcheck(int argc, char** argv);
 int run_compounds(int argc, char** argv);
 int run_prep(int argc, char** argv);
 int run_dump(int argc, char** argv);
+int run_view(int argc, char** argv);
 
 // Exit statuses, the same for every command:
 //   0 done;
 //   1 the input, the database or the analysis has errors (prep found mistakes or files of an
 //     earlier run in the way, a run ended with an error, dbcheck found faults, dump flagged what
-//     the readable form cannot say, an analysis of a batch failed);
+//     the readable form cannot say, an analysis of a batch failed, view refused a report or link
+//     file or found its page already there);
 //   2 wrong usage (an unknown command or option, a missing or extra argument) or a file that
 //     cannot be read or written.
 constexpr int kOk = 0;

@@ -28,6 +28,7 @@ const Command kCommands[] = {
     {"prep", "prep FILE... [OPTIONS]", "make RUNNAM.QMU and KELDRA$$.TIT from readable input files, and run them",
      qmtool::run_prep},
     {"dump", "dump FILE.QMU", "show a keyword-block input file in the readable form", qmtool::run_dump},
+    {"view", "view [RUNNAM|FILE.QMR]", "write a web page of an analysis: its properties as charts", qmtool::run_view},
 };
 
 void help(std::FILE* out) {

@@ -1,0 +1,41 @@
+// qmtool view: the page of an analysis (tools/view/), its command line read as every command's.
+#include "command.h"
+#include "commands.h"
+#include "options.h"
+
+namespace qmtool {
+
+namespace {
+
+const CommandHelp kView{
+    "view",
+    "[RUNNAM | FILE.QMR] [OPTIONS]",
+    "  Writes one web page of an analysis that opens in a browser with nothing beside it: the\n"
+    "  composition, the constant properties, a chart of each tabulated property, where the\n"
+    "  database's validity ranges say a property is extrapolated, warnings, and what the link\n"
+    "  files give the downstream programs. RUNNAM is the analysis RUNNAM.QMR of the current folder\n"
+    "  (default: the one KELDRA$$.TIT here names); FILE.QMR a report, read with the link files and\n"
+    "  KELDRA$$.TIT beside it. A report or link file that QUELMORA did not write so, cut short or\n"
+    "  edited, is refused with its line, and nothing is written.\n",
+    {
+        {"output", 'o', "FILE", "the page (default: RUNNAM.html in the current folder)"},
+        {"svg", 0, "DIR", "also write each chart as an SVG file into DIR (made when missing)"},
+        {"force", 0, nullptr, "replace the page and the SVG files of an earlier view"},
+    }};
+
+}  // namespace
+
+int run_view(int argc, char** argv) {
+    Arguments args;
+    int status = kOk;
+    if (!parse_arguments(kView, argc, argv, args, status)) return status;
+    if (args.operands.size() > 1) return usage_error(kView, "one analysis or report at a time");
+    qmview::ViewOptions o;
+    if (!args.operands.empty()) o.target = args.operands[0];
+    o.page = args.value("output");
+    o.svg_dir = args.value("svg");
+    o.force = args.has("force");
+    return qmview::view_command(o);
+}
+
+}  // namespace qmtool

@@ -1,0 +1,137 @@
+#include "command.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "analysis.h"
+#include "page.h"
+#include "records/files.h"
+#include "records/reader.h"
+#include "records/text.h"
+#include "run/runname.h"
+#include "svg.h"
+
+namespace qmview {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool has_report_extension(const std::string& a) {
+    if (a.size() < 4) return false;
+    std::string e = a.substr(a.size() - 4);
+    for (char& c : e) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return e == ".QMR";
+}
+
+// The analysis that KELDRA$$.TIT here names: its first record, without blanks around it. Empty,
+// with the reason, when there is none or it is not a plain file name.
+std::string named_analysis(std::string& why) {
+    qm::InputFile in;
+    if (in.open(AT_FDCWD, qm::runname::kFileName, qm::runname::kFileName) != 0) {
+        why = std::string("there is no ") + qm::runname::kFileName + " here to name the analysis: give RUNNAM or FILE.QMR";
+        return {};
+    }
+    qm::Text<8> runnam;
+    if (qm::read_status(in, qm::runname::kRecord, {runnam}) != qm::kRead) {
+        why = std::string(qm::runname::kFileName) + " cannot be read";
+        return {};
+    }
+    std::string n(runnam.trimmed());
+    while (!n.empty() && n.front() == ' ') n.erase(n.begin());
+    // The name becomes the name of the files read and written here: nothing that leaves this
+    // directory or that is not text.
+    bool plain = !n.empty() && n != "." && n != "..";
+    for (char c : n) plain = plain && c != '/' && c != '\\' && static_cast<unsigned char>(c) >= 32 && c != 127;
+    if (!plain) {
+        why = std::string(qm::runname::kFileName) + " names no analysis that is a plain file name";
+        return {};
+    }
+    return n;
+}
+
+// Creates `path` new and writes `text` into it; with `force` an existing regular file is
+// replaced first. An empty string, or what went wrong.
+std::string write_file(const std::string& path, const std::string& text, bool force) {
+    std::error_code ec;
+    if (force && fs::is_regular_file(fs::symlink_status(path, ec))) fs::remove(path, ec);
+    qm::OutputFile out;
+    const int err = out.create(AT_FDCWD, path.c_str(), path);
+    if (err != 0) return path + ": " + std::strerror(err) + (err == EEXIST ? " (use --force to replace it)" : "");
+    try {
+        out.put_raw(text.data(), text.size());
+        out.close();
+    } catch (const qm::RecordFailure& f) {
+        fs::remove(path, ec);
+        return f.message;
+    }
+    return {};
+}
+
+}  // namespace
+
+int view_command(const ViewOptions& o) {
+    std::string target = o.target, page = o.page;
+    const std::string& svg_dir = o.svg_dir;
+    const bool force = o.force;
+    if (target.empty()) {
+        std::string why;
+        target = named_analysis(why);
+        if (target.empty()) {
+            std::fprintf(stderr, "qmtool view: %s\n", why.c_str());
+            return 2;
+        }
+    }
+    const std::string report = has_report_extension(target) || target.find('/') != std::string::npos
+                                   ? target
+                                   : target + ".QMR";
+    std::error_code ec;
+    if (!fs::is_regular_file(report, ec)) {
+        std::fprintf(stderr, "qmtool view: %s: %s\n", report.c_str(),
+                     fs::exists(report, ec) ? "not a file" : "no such report");
+        return 2;
+    }
+    if (page.empty()) page = fs::path(report).stem().string() + ".html";
+
+    Analysis a;
+    std::string error;
+    if (!load_analysis(report, a, error)) {
+        std::fprintf(stderr, "qmtool view: %s\n", error.c_str());
+        return 1;
+    }
+
+    // Every file to be written, checked before any is.
+    std::vector<std::pair<std::string, const Property*>> files = {{page, nullptr}};
+    if (!svg_dir.empty()) {
+        for (const Property& p : kProperty) files.push_back({(fs::path(svg_dir) / (std::string(p.key) + ".svg")).string(), &p});
+    }
+    if (!force) {
+        for (const auto& f : files) {
+            if (fs::exists(fs::symlink_status(f.first, ec))) {
+                std::fprintf(stderr, "qmtool view: %s is already here (use --force to replace it)\n", f.first.c_str());
+                return 1;
+            }
+        }
+    }
+    if (!svg_dir.empty() && !fs::is_directory(svg_dir, ec) && ::mkdir(svg_dir.c_str(), 0777) != 0) {
+        std::fprintf(stderr, "qmtool view: %s: %s\n", svg_dir.c_str(), std::strerror(errno));
+        return 2;
+    }
+    for (const auto& f : files) {
+        const std::string failed = write_file(f.first, f.second == nullptr ? make_page(a) : chart_svg(a, *f.second), force);
+        if (!failed.empty()) {
+            std::fprintf(stderr, "qmtool view: %s\n", failed.c_str());
+            return 2;
+        }
+        std::printf("qmtool view: wrote %s\n", f.first.c_str());
+    }
+    return 0;
+}
+
+}  // namespace qmview

@@ -1,0 +1,128 @@
+// A file of fixed-column records read back statement by statement through the formats its
+// writer used. A statement is read in two steps: its records are held against the layout that
+// the format gives (every literal in its columns, blanks where the format writes nothing, each
+// record exactly as long as the writer makes it, no numeric field blank), and then its items
+// are read through the project's record reader. A file edited by hand, cut short or of another
+// kind fails the first step at the line where it departs from the layout.
+//
+// NaN and the infinities, which the writer spells out as words, are accepted in real fields and
+// read as what they name; the record reader itself takes numbers only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records/format.h"
+#include "records/reader.h"
+
+namespace qmview {
+
+// The lines of a file under the record reader's line rules (a line ends at a line feed, a
+// carriage return before it dropped; a last line needs no line feed; a Ctrl-Z ends the data).
+class Lines {
+public:
+    Lines() = default;
+    Lines(const Lines&) = delete;  // the lines point into the text
+    Lines& operator=(const Lines&) = delete;
+
+    // Reads the file whole. False, with "FILE: why", when it cannot be read or holds a line
+    // longer than a record.
+    bool load(const std::string& path, std::string& error);
+    // The same from a text in memory, which must outlive the lines.
+    bool load_memory(std::string_view data, std::string_view name, std::string& error);
+
+    std::size_t size() const { return lines_.size(); }
+    std::string_view operator[](std::size_t k) const { return lines_[k]; }
+    const std::string& name() const { return name_; }
+    // The text of lines first .. first + n - 1 with their line ends.
+    std::string_view span(std::size_t first, std::size_t n) const;
+
+private:
+    bool split(std::string_view data, std::string& error);
+
+    std::string text_;
+    std::string_view data_;
+    std::string name_;
+    std::vector<std::string_view> lines_;
+};
+
+// A cursor over the lines that reads statement after statement.
+class StatementReader {
+public:
+    explicit StatementReader(const Lines& lines);
+
+    const Lines& lines() const { return lines_; }
+    bool at_end() const { return at_ >= lines_.size(); }
+    std::size_t at() const { return at_; }          // index of the next line
+
+    // Whether the records from the next line on have the layout that the format gives these
+    // items (the same items a read takes).
+    bool matches(const qm::Format& f, std::initializer_list<qm::Target> items);
+    // Reads the statement: its layout as for matches, then its items. True and past its
+    // records on success; false otherwise, with the reason in error().
+    bool read(const qm::Format& f, std::initializer_list<qm::Target> items, std::string_view what);
+    // The same when the records have the layout; kNoMatch, with nothing read, when they have not.
+    enum Outcome { kDone, kNoMatch, kFailed };
+    Outcome read_if(const qm::Format& f, std::initializer_list<qm::Target> items, std::string_view what);
+    // Whether the next records are exactly these (for example a record group written without
+    // items); true and past them when they are.
+    bool read_exact(std::string_view records_crlf, std::string_view what);
+
+    // The text of every data field of the last statement read, in the order of its items'
+    // elements, with the line each stands on.
+    struct Field {
+        std::string_view text;
+        std::size_t line;  // index of the line
+    };
+    const std::vector<Field>& fields() const { return fields_; }
+
+    // Sets error() to "FILE, line N: MESSAGE (the line reads "...")" for the line at index k (the
+    // end of the file when k is past the last line) and returns false.
+    bool fail(std::size_t k, std::string_view message);
+    const std::string& error() const { return error_; }
+
+    // The line (index) where the last statement that did not match departed from its layout.
+    std::size_t departure() const { return bad_record_; }
+
+    // The records of the last statement that was matched or read.
+    std::size_t records() const { return records_; }
+
+    // The layout that a format gives a list of items: per record the mark of every column
+    // (nothing written, a literal's character, a numeric or text field) and the fields.
+    struct Layout;
+    ~StatementReader();
+
+private:
+    bool check_layout(const qm::Format& f, std::initializer_list<qm::Target> items);
+    bool read_checked(const qm::Format& f, std::initializer_list<qm::Target> items, std::string_view what);
+    const Layout& layout_of(const qm::Format& f, std::initializer_list<qm::Target> items);
+
+    const Lines& lines_;
+    std::size_t at_ = 0;
+    std::size_t records_ = 0;
+    std::size_t bad_record_ = 0;  // the line where the last check failed
+    std::string error_;
+    // The layouts met so far: a file is read through a handful of formats, the rows of its
+    // tables through two, again and again.
+    std::vector<std::unique_ptr<Layout>> layouts_;
+    struct Special {
+        std::size_t record;
+        int col;
+        int w;
+        void* element;
+        float value;
+    };
+    std::vector<Special> specials_;
+    std::vector<Field> fields_;
+    std::string scratch_;
+};
+
+// The text of a line for messages: control characters in caret form, cut after 80 characters.
+std::string shown_line(std::string_view line);
+
+}  // namespace qmview
