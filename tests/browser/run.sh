@@ -19,8 +19,9 @@ scripts/browser-deps.sh
 work=$build/browser-test
 rm -rf "$work"
 mkdir -p "$work/db" "$work/screenshots"
-# The shipped database with validity ranges before its groups, and an index beside it.
-cat tests/browser/validity-ranges.txt data/QUELMORA.QMD >"$work/db/QUELMORA.QMD"
+# The shipped database with the test's own validity ranges in place of its own, and an index
+# beside it.
+{ cat tests/browser/validity-ranges.txt; grep -av '^DRY_AIR     RANGE ' data/QUELMORA.QMD; } >"$work/db/QUELMORA.QMD"
 cp tests/browser/compounds.tsv "$work/db/"
 
 analysis() {
