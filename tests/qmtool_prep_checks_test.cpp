@@ -230,12 +230,9 @@ TEST(QmtoolPrepChecks, RowsOutsideTheValidityRanges) {
     // 23 rows; the liquid columns up to 132.5 C, 21 rows. Below 250 K: -50, -40, -30 C and the
     // boiling row; above 300 K: 30 to 130 C and the critical row.
     EXPECT_EQ(r.err,
-              "AMMONIA.QIN:3:14: warning: species AMMONIA: 4 of the 23 rows of its table lie outside the data behind its "
-              "thermal diffusivity (CNDCOF 250 to 1000 K, CPVCOF 100 to 1500 K): values there are extrapolated\n"
-              "AMMONIA.QIN:3:14: warning: species AMMONIA: 4 of the 23 rows of its table lie outside the data behind its "
-              "heat group (CPVCOF 100 to 1500 K, CNDCOF 250 to 1000 K): values there are extrapolated\n"
-              "AMMONIA.QIN:3:14: warning: species AMMONIA: 12 of the 21 rows of its table lie outside the data behind its "
-              "liquid heat capacity (CPLCOF 200 to 300 K): values there are extrapolated\n");
+              "AMMONIA.QIN:3:14: warning: species AMMONIA: values extrapolated beyond the data of the database's fits: "
+              "thermal diffusivity and heat group on 4 of its 23 rows each; liquid heat capacity on 12 of its 21 rows "
+              "(qmtool view marks them)\n");
 }
 
 // After a run that ended on an error: what happened, in plain words, and what to do. The runs

@@ -176,8 +176,8 @@ std::string without_extrapolation_warnings(const std::string& err) {
         end = end == std::string::npos ? err.size() : end + 1;
         const std::string line = err.substr(at, end - at);
         const bool extrapolated = line.find(": warning: species ") != std::string::npos &&
-                                  line.find(" lie outside the data behind its ") != std::string::npos &&
-                                  line.find("values there are extrapolated") != std::string::npos;
+                                  line.find(": values extrapolated beyond the data of the database's fits: ") !=
+                                      std::string::npos;
         if (!extrapolated) out += line;
         at = end;
     }

@@ -1,6 +1,7 @@
 #include "preflight.h"
 
 #include <algorithm>
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -172,8 +173,13 @@ std::string trimmed(std::string s) {
 std::string celsius(float T) { return number_text(T - qm::TZERO) + " C"; }
 
 std::string count_text(std::int64_t n) {
-    std::string s = std::to_string(n);
-    for (int k = static_cast<int>(s.size()) - 3; k > 0; k -= 3) s.insert(static_cast<std::size_t>(k), ",");
+    const std::string digits = std::to_string(n);
+    const std::size_t lead = digits[0] == '-' ? 1 : 0;
+    std::string s;
+    for (std::size_t k = 0; k < digits.size(); ++k) {
+        if (k > lead && (digits.size() - k) % 3 == 0) s += ',';
+        s += digits[k];
+    }
     return s;
 }
 
@@ -315,18 +321,28 @@ void check_tables(Readable& r, const qmtool::Database& db, const Taken& t, const
                      db.path + ", " + p.property->group + ", " + qmtool::place_text(at) +
                      "; change MINTEMP or MAXTEMP to leave these temperatures out"});
         }
+        // One warning a compound: the properties whose values lie beyond the data of their fits
+        // on some rows, those with the same count of rows together.
+        std::vector<std::pair<std::pair<std::int64_t, std::int64_t>, std::vector<std::string>>> spans;
         for (std::size_t k = 0; k < kColumnCount; ++k) {
             if (c.outside[k] == 0) continue;
-            std::string data;
-            for (const qm::ValidityRange* v : ranges[k]) {
-                std::string group(v->group.view());
-                group.erase(group.find_last_not_of(' ') + 1);
-                data += (data.empty() ? "" : ", ") + group + " " + number_text(v->tmin) + " to " + number_text(v->tmax) + " K";
+            const std::pair<std::int64_t, std::int64_t> count{c.outside[k], c.printed[k]};
+            auto it = std::find_if(spans.begin(), spans.end(), [&](const auto& s) { return s.first == count; });
+            if (it == spans.end()) it = spans.insert(spans.end(), {count, {}});
+            it->second.push_back(kColumns[k].what);
+        }
+        if (!spans.empty()) {
+            std::string text;
+            for (const auto& [count, whats] : spans) {
+                std::string names;
+                for (std::size_t w = 0; w < whats.size(); ++w)
+                    names += (w == 0 ? "" : w + 1 == whats.size() ? " and " : ", ") + whats[w];
+                text += (text.empty() ? "" : "; ") + names + " on " + count_text(count.first) + " of its " +
+                        count_text(count.second) + " rows" + (whats.size() > 1 ? " each" : "");
             }
             r.diagnostics.push_back({n.line, n.col, true,
-                                     who(n) + ": " + count_text(c.outside[k]) + " of the " + count_text(c.printed[k]) +
-                                         " rows of its table lie outside the data behind its " + kColumns[k].what +
-                                         " (" + data + "): values there are extrapolated"});
+                                     who(n) + ": values extrapolated beyond the data of the database's fits: " + text +
+                                         " (qmtool view marks them)"});
         }
     }
 
