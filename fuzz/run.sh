@@ -4,7 +4,7 @@
 # report, a timeout or a failed check.
 #
 #   fuzz/run.sh [seconds] [harness...]     seconds per harness (default 60);
-#                                          harnesses: reader block dbscan run (default all)
+#                                          harnesses: those of fuzz/harnesses.txt (default all)
 #
 # New inputs go to build-fuzz/corpus/<harness>/ (kept between runs, never committed), logs to
 # build-fuzz/logs/, reproducers of failures to build-fuzz/artifacts/.
@@ -14,11 +14,16 @@ root=$PWD
 
 seconds=${1:-60}
 shift || true
+# The harnesses and their longest inputs: fuzz/harnesses.txt.
+declare -A max_len=()
+all=()
+while read -r name len; do
+    [[ -z $name || $name == \#* ]] && continue
+    max_len[$name]=$len
+    all+=("$name")
+done <fuzz/harnesses.txt
 harnesses=("$@")
-[[ ${#harnesses[@]} -gt 0 ]] || harnesses=(reader block dbscan run)
-
-# Longest input of each harness: a whole run holds three files.
-declare -A max_len=([reader]=4096 [block]=8192 [dbscan]=16384 [run]=16384)
+[[ ${#harnesses[@]} -gt 0 ]] || harnesses=("${all[@]}")
 
 scripts/fuzz-deps.sh
 cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ >/dev/null

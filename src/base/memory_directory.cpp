@@ -22,6 +22,7 @@ MemoryDirectory::Entry& MemoryDirectory::put(std::string_view name, Kind kind) {
     e.leads_somewhere = true;
     e.text.clear();
     e.limit_ = file_limit_;
+    e.created_ = false;
     return e;
 }
 
@@ -53,15 +54,16 @@ std::string MemoryDirectory::take_console() {
 
 void MemoryDirectory::clear() {
     entries_.clear();
+    snapshots_.clear();
     console_.text.clear();
 }
 
-int MemoryDirectory::open(InputFile& in, std::string_view name, std::string_view shown_name) const {
+int MemoryDirectory::open(InputFile& in, std::string_view name, std::string_view shown_name) {
     in.close();
     const Entry* e = find(name);
     if (e == nullptr || (e->kind == Kind::Link && !e->leads_somewhere)) return ENOENT;
     if (e->kind == Kind::Directory) return EISDIR;
-    in.open_memory(e->text, shown_name);
+    in.open_memory(e->created_ ? snapshots_.emplace_back(e->text) : e->text, shown_name);
     return 0;
 }
 
@@ -69,6 +71,7 @@ int MemoryDirectory::create(OutputFile& out, std::string_view name, std::string_
     if (name.empty() || name.find('/') != std::string_view::npos) return ENOENT;
     if (find(name) != nullptr) return EEXIST;
     Entry& e = put(name, Kind::File);
+    e.created_ = true;
     out.capture(e, shown_name);
     return 0;
 }

@@ -11,12 +11,14 @@
 //     link), or ENOENT when it leads nowhere; created new, EEXIST (a new file never follows a
 //     name);
 //   - a missing name: opened old, ENOENT; created new, an empty file that the run writes.
+// A file that a run has created and opens again is read as it stood when opened.
 // The writes of each file are bounded as a file-size limit bounds them: a write that crosses the
 // limit keeps what fits and fails with EFBIG.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
@@ -41,6 +43,7 @@ public:
     private:
         friend class MemoryDirectory;
         std::size_t limit_ = SIZE_MAX;
+        bool created_ = false;  // by a run: it may grow while it is read
     };
 
     // The limit of every file written, in bytes (none by default).
@@ -67,7 +70,7 @@ public:
     void clear();
 
     // The file layer of a run in this directory: 0, or the system's error number as above.
-    int open(InputFile& in, std::string_view name, std::string_view shown_name) const;
+    int open(InputFile& in, std::string_view name, std::string_view shown_name);
     int create(OutputFile& out, std::string_view name, std::string_view shown_name);
     void attach_console(OutputFile& console);
     ByteStore& console_store() { return console_; }
@@ -77,6 +80,7 @@ private:
 
     std::size_t file_limit_;
     std::map<std::string, Entry, std::less<>> entries_;
+    std::deque<std::string> snapshots_;  // of created files opened again; they never move
     Entry console_;
 };
 
