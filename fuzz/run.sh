@@ -14,16 +14,9 @@ root=$PWD
 
 seconds=${1:-60}
 shift || true
-# The harnesses and their longest inputs: fuzz/harnesses.txt.
-declare -A max_len=()
-all=()
-while read -r name len; do
-    [[ -z $name || $name == \#* ]] && continue
-    max_len[$name]=$len
-    all+=("$name")
-done <fuzz/harnesses.txt
+source fuzz/harnesses.sh
 harnesses=("$@")
-[[ ${#harnesses[@]} -gt 0 ]] || harnesses=("${all[@]}")
+[[ ${#harnesses[@]} -gt 0 ]] || harnesses=("${HARNESSES[@]}")
 
 scripts/fuzz-deps.sh
 cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ >/dev/null
@@ -37,14 +30,14 @@ rm -rf "$TMPDIR"
 mkdir -p "$TMPDIR"
 pids=()
 for h in "${harnesses[@]}"; do
-    [[ -n ${max_len[$h]:-} ]] || { echo "unknown harness $h" >&2; exit 2; }
+    [[ -n ${MAX_LEN[$h]:-} ]] || { echo "unknown harness $h" >&2; exit 2; }
     mkdir -p "build-fuzz/corpus/$h"
     log=build-fuzz/logs/$h.log
     # Standard error through a pipe: a run under the harness's file-size limit could not
     # write a sanitizer report into a large log file.
     (
         set -o pipefail
-        "build-fuzz/fuzz_$h" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="${max_len[$h]}" \
+        "build-fuzz/fuzz_$h" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="${MAX_LEN[$h]}" \
             -dict=fuzz/quelmora.dict -artifact_prefix="$root/build-fuzz/artifacts/$h-" -print_final_stats=1 \
             "build-fuzz/corpus/$h" "fuzz/corpus/$h" 2>&1 | cat >"$log"
     ) &
