@@ -273,6 +273,16 @@ INSTANTIATE_TEST_SUITE_P(
                           fs::remove(d / "QUELMORA.QMD");
                           fs::create_directory(d / "QUELMORA.QMD");
                       }},
+        StartingPoint{"DatabaseIsTheRunsDirectory",
+                      [](const fs::path& d, const fs::path&) {
+                          write_analysis(d, other_input());
+                          write_file(d / "KELDRA$$.TIT", run_name_file("RUN1", "."));
+                      }},
+        StartingPoint{"DatabaseIsTheDirectoryAround",
+                      [](const fs::path& d, const fs::path&) {
+                          write_analysis(d, other_input());
+                          write_file(d / "KELDRA$$.TIT", run_name_file("RUN1", ".."));
+                      }},
         StartingPoint{"DatabaseBehindALink",
                       [](const fs::path& d, const fs::path& outside) {
                           write_analysis(d, other_input());

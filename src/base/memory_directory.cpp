@@ -58,8 +58,16 @@ void MemoryDirectory::clear() {
     console_.text.clear();
 }
 
+namespace {
+
+// The directory itself and the one around it.
+bool names_a_directory(std::string_view name) { return name == "." || name == ".."; }
+
+}  // namespace
+
 int MemoryDirectory::open(InputFile& in, std::string_view name, std::string_view shown_name) {
     in.close();
+    if (names_a_directory(name)) return EISDIR;
     const Entry* e = find(name);
     if (e == nullptr || (e->kind == Kind::Link && !e->leads_somewhere)) return ENOENT;
     if (e->kind == Kind::Directory) return EISDIR;
@@ -69,7 +77,7 @@ int MemoryDirectory::open(InputFile& in, std::string_view name, std::string_view
 
 int MemoryDirectory::create(OutputFile& out, std::string_view name, std::string_view shown_name) {
     if (name.empty() || name.find('/') != std::string_view::npos) return ENOENT;
-    if (find(name) != nullptr) return EEXIST;
+    if (names_a_directory(name) || find(name) != nullptr) return EEXIST;
     Entry& e = put(name, Kind::File);
     e.created_ = true;
     out.capture(e, shown_name);

@@ -6,7 +6,7 @@
 // A name is an entry of this one directory: a path with a '/' names nothing. The entries a run
 // meets behave as their kinds do on disk:
 //   - a file: opened old, it is read from its first line; created new, EEXIST;
-//   - a directory: opened old, EISDIR; created new, EEXIST;
+//   - a directory ("." and ".." always are): opened old, EISDIR; created new, EEXIST;
 //   - a symbolic link: opened old, the file it leads to is read (its text is kept with the
 //     link), or ENOENT when it leads nowhere; created new, EEXIST (a new file never follows a
 //     name);
