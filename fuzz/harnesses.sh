@@ -2,7 +2,7 @@
 # (names in order), MAX_LEN and TARGETS (by name).
 HARNESSES=()
 declare -A MAX_LEN=() TARGETS=()
-while read -r name len targets; do
+while read -r name len targets _; do
     [[ -z $name || $name == \#* ]] && continue
     HARNESSES+=("$name")
     MAX_LEN[$name]=$len
