@@ -46,18 +46,6 @@ const std::string* MemoryDirectory::file(std::string_view name) const {
     return e != nullptr && e->kind == Kind::File ? &e->text : nullptr;
 }
 
-std::string MemoryDirectory::take_console() {
-    std::string out;
-    out.swap(console_.text);
-    return out;
-}
-
-void MemoryDirectory::clear() {
-    entries_.clear();
-    snapshots_.clear();
-    console_.text.clear();
-}
-
 namespace {
 
 // The directory itself and the one around it.

@@ -64,10 +64,6 @@ public:
     const std::map<std::string, Entry, std::less<>>& entries() const { return entries_; }
     // Everything written to the console of the runs in this directory.
     const std::string& console() const { return console_.text; }
-    // Takes the console's text, leaving it empty.
-    std::string take_console();
-    // Removes every entry and the console's text.
-    void clear();
 
     // The file layer of a run in this directory: 0, or the system's error number as above.
     int open(InputFile& in, std::string_view name, std::string_view shown_name);

@@ -1,12 +1,12 @@
 #include "base/run.h"
 
-#include "base/memory_directory.h"
-
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "base/memory_directory.h"
 
 namespace qm {
 
