@@ -62,4 +62,5 @@ for k in "${!harnesses[@]}"; do
         echo "ok   $h: ${runs:-?} executions, ${cov:-coverage not reported} in ${seconds} s"
     fi
 done
+rm -rf "$TMPDIR"
 exit $failed

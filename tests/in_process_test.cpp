@@ -283,6 +283,11 @@ INSTANTIATE_TEST_SUITE_P(
                           write_analysis(d, other_input());
                           write_file(d / "KELDRA$$.TIT", run_name_file("RUN1", ".."));
                       }},
+        StartingPoint{"DatabaseIsTheReportBeingWritten",
+                      [](const fs::path& d, const fs::path&) {
+                          write_analysis(d, other_input());
+                          write_file(d / "KELDRA$$.TIT", run_name_file("RUN1", "RUN1.QMR"));
+                      }},
         StartingPoint{"DatabaseBehindALink",
                       [](const fs::path& d, const fs::path& outside) {
                           write_analysis(d, other_input());
