@@ -120,11 +120,15 @@ def main():
     typical = next(a for a in all_analyses if a[0].parent.name == "typical-run")
     first = typical[1] + SEPARATOR + typical[2] + SEPARATOR + typical[3] + SEPARATOR
     taken = [first + bytes(t) for t in ([0x01, 0x00], [0x03, 0x00], [0x02, 0x02], [0x08, 0x08], [0x20, 0x00])]
+    # Directories at output names (third byte), and inputs left out, made directories or links
+    # (fourth byte: bit 0/1 KELDRA$$.TIT, 2/3 the input file, 4/5 the database, 6/7 links).
+    taken += [first + bytes(t) for t in ([0x01, 0x00, 0x01], [0x04, 0x00, 0x04])]
+    taken += [first + bytes([0, 0, 0, 1 << k]) for k in range(8)]
     # The typical analysis with the shipped database.
     shipped = ROOT / "data" / "QUELMORA.QMD"
     with_shipped = [typical[1] + SEPARATOR + typical[2] + SEPARATOR + shipped.read_bytes()] if shipped.is_file() else []
     numbers = [typical[1] + SEPARATOR + with_values(typical[2], *v) + SEPARATOR + typical[3] for v in NUMBER_EDITING]
-    write("run", spread(dict.fromkeys(runs), 36) + taken + with_shipped + numbers, 60)
+    write("run", spread(dict.fromkeys(runs), 36) + taken + with_shipped + numbers, 70)
     write("block", (qmu for _, _, qmu, _ in all_analyses if qmu), 40)
 
     dbs = [db for _, _, _, db in all_analyses if db]

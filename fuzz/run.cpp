@@ -1,10 +1,14 @@
 // A whole run (QMMAIN) driven by fuzzed KELDRA$$.TIT, RUNNAM.QMU and database contents. One
 // input holds the three files in this order, split by the separator below (a missing part is an
 // empty file); the input file is put under the analysis name that the run-name file gives, the
-// database as QUELMORA.QMD. An optional fourth part names output files that exist before the
-// run: bit k of its first byte puts RUNNAM.EXT there for the k-th extension of QMR QME OVL TML
-// VKL NDL BSL BTL, as a symbolic link to a file beside the run's directory when bit k of its
-// second byte is set, else as a file of its own.
+// database as QUELMORA.QMD. An optional fourth part shapes the directory before the run: bit k
+// of its first byte puts RUNNAM.EXT there for the k-th extension of QMR QME OVL TML VKL NDL BSL
+// BTL, as a directory when bit k of its third byte is set, else as a symbolic link to a file
+// beside the run's directory when bit k of its second byte is set, else as a file of its own.
+// Its fourth byte changes the three inputs: bits 0 and 1 leave out KELDRA$$.TIT or make it a
+// directory, bits 2 and 3 the same for RUNNAM.QMU, bits 4 and 5 for the database, bit 6 makes
+// the database a symbolic link that leads nowhere and bit 7 one to the file beside the run's
+// directory.
 //
 // Every input runs in a directory kept in memory (qm::MemoryDirectory). One input in 32 (by a
 // hash of its bytes) runs a second time in a scratch directory on disk,
@@ -150,9 +154,47 @@ struct Analysis {
     std::string_view tit, qmu, qmd;
     std::string name;    // the analysis name as file names use it; empty when unusable
     std::string dbpath;  // trimmed
-    unsigned files = 0;  // output files there before the run, and which of them are links
+    unsigned files = 0;  // output files there before the run, which of them are links or directories
     unsigned links = 0;
+    unsigned dirs = 0;
+    unsigned inputs = 0;  // how the inputs are changed
 };
+
+// An entry of the directory a run starts in.
+struct Start {
+    enum Kind { File, Directory, Link, LinkToNowhere } kind;
+    std::string name;
+    std::string_view text;  // of a file
+};
+
+std::vector<Start> starting_entries(const Analysis& a) {
+    std::vector<Start> out;
+    const auto input = [&](const std::string& name, std::string_view text, unsigned bits) {
+        if ((a.inputs & bits & 0x15u) != 0) return;  // left out
+        out.push_back({(a.inputs & bits & 0x2Au) != 0 ? Start::Directory : Start::File, name, text});
+    };
+    input("KELDRA$$.TIT", a.tit, 0x03u);
+    if (!a.name.empty()) input(a.name + ".QMU", a.qmu, 0x0Cu);
+    if ((a.inputs & 0x40u) != 0) {
+        out.push_back({Start::LinkToNowhere, "QUELMORA.QMD", {}});
+    } else if ((a.inputs & 0x80u) != 0) {
+        out.push_back({Start::Link, "QUELMORA.QMD", {}});
+    } else {
+        input("QUELMORA.QMD", a.qmd, 0x30u);
+    }
+    for (unsigned k = 0; k < 8 && !a.name.empty(); ++k) {
+        if ((a.files >> k & 1u) == 0) continue;
+        const std::string name = a.name + "." + kOwnExtensions[k];
+        if ((a.dirs >> k & 1u) != 0) {
+            out.push_back({Start::Directory, name, {}});
+        } else if ((a.links >> k & 1u) != 0) {
+            out.push_back({Start::Link, name, {}});
+        } else {
+            out.push_back({Start::File, name, kLeftText});
+        }
+    }
+    return out;
+}
 
 // How a run ended and what its directory holds after it.
 struct Outcome {
@@ -180,17 +222,13 @@ Outcome run_in_memory(const Analysis& a) {
     Outcome o;
     o.memory = std::make_unique<qm::MemoryDirectory>(kFileSizeLimit);
     qm::MemoryDirectory& dir = *o.memory;
-    dir.put_file("KELDRA$$.TIT", a.tit);
-    if (!a.name.empty()) dir.put_file(a.name + ".QMU", a.qmu);
-    dir.put_file("QUELMORA.QMD", a.qmd);
     const std::string_view outside = kOutsideText;
-    for (unsigned k = 0; k < 8 && !a.name.empty(); ++k) {
-        if ((a.files >> k & 1u) == 0) continue;
-        const std::string out = a.name + "." + kOwnExtensions[k];
-        if ((a.links >> k & 1u) != 0) {
-            dir.put_link(out, &outside);
-        } else {
-            dir.put_file(out, kLeftText);
+    for (const Start& e : starting_entries(a)) {
+        switch (e.kind) {
+            case Start::File: dir.put_file(e.name, e.text); break;
+            case Start::Directory: dir.put_directory(e.name); break;
+            case Start::Link: dir.put_link(e.name, &outside); break;
+            case Start::LinkToNowhere: dir.put_link(e.name, nullptr); break;
         }
     }
     o.before = list(dir, nullptr);
@@ -202,16 +240,17 @@ Outcome run_in_memory(const Analysis& a) {
 
 Outcome run_on_disk(const Analysis& a) {
     const fuzz::InDirectory in_scratch(g_scratch);
-    fuzz::write_file("KELDRA$$.TIT", a.tit);
-    if (!a.name.empty()) fuzz::write_file(a.name + ".QMU", a.qmu);
-    fuzz::write_file("QUELMORA.QMD", a.qmd);
-    for (unsigned k = 0; k < 8 && !a.name.empty(); ++k) {
-        if ((a.files >> k & 1u) == 0) continue;
-        const std::string out = a.name + "." + kOwnExtensions[k];
-        if ((a.links >> k & 1u) != 0) {
-            if (symlink((g_base / "OUTSIDE.QMU").c_str(), out.c_str()) != 0) fuzz::fail("symlink", out);
-        } else {
-            fuzz::write_file(out, kLeftText);
+    for (const Start& e : starting_entries(a)) {
+        const fuzz::fs::path target = g_base / (e.kind == Start::Link ? "OUTSIDE.QMU" : "nowhere");
+        switch (e.kind) {
+            case Start::File: fuzz::write_file(e.name, e.text); break;
+            case Start::Directory:
+                if (mkdir(e.name.c_str(), 0755) != 0) fuzz::fail("mkdir", e.name);
+                break;
+            case Start::Link:
+            case Start::LinkToNowhere:
+                if (symlink(target.c_str(), e.name.c_str()) != 0) fuzz::fail("symlink", e.name);
+                break;
         }
     }
     Outcome o;
@@ -317,7 +356,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     a.name = analysis_name(a.tit);
     if (!parts[3].empty()) {
         a.files = static_cast<unsigned char>(parts[3][0]);
-        a.links = parts[3].size() > 1 ? static_cast<unsigned char>(parts[3][1]) : 0u;
+        const auto byte = [&](std::size_t k) {
+            return parts[3].size() > k ? static_cast<unsigned>(static_cast<unsigned char>(parts[3][k])) : 0u;
+        };
+        a.links = byte(1);
+        a.dirs = byte(2);
+        a.inputs = byte(3);
     }
 
     const Outcome in_memory = run_in_memory(a);
@@ -328,11 +372,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     const Outcome on_disk = run_on_disk(a);
     check_run(a, on_disk, "on disk");
-    for (const auto& [n, e] : on_disk.before) {
-        if (!S_ISLNK(e.mode)) continue;
+    for (const Start& e : starting_entries(a)) {
+        if (e.kind != Start::Link && e.kind != Start::LinkToNowhere) continue;
         std::error_code ec;
-        if (fuzz::fs::read_symlink(g_scratch / n, ec) != g_base / "OUTSIDE.QMU")
-            fuzz::fail("a symbolic link there before the run was changed", n);
+        const fuzz::fs::path target = g_base / (e.kind == Start::Link ? "OUTSIDE.QMU" : "nowhere");
+        if (fuzz::fs::read_symlink(g_scratch / e.name, ec) != target)
+            fuzz::fail("a symbolic link there before the run was changed", e.name);
     }
     if (list(g_base, true, "run") != g_base_listing) fuzz::fail("the directory around the run changed");
 
