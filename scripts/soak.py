@@ -28,6 +28,7 @@ import collections
 import concurrent.futures
 import os
 import random
+import resource
 import shutil
 import statistics
 import subprocess
@@ -42,6 +43,7 @@ OWN_EXTENSIONS = ["QMR", "QME", "OVL", "TML", "VKL", "NDL", "BSL", "BTL"]
 FILE_LIMIT = 1 << 20
 TIME_LIMIT = 60
 KEEP_FAILED = 20
+GNU_TIME = "/usr/bin/time"
 
 
 def records(data):
@@ -176,18 +178,25 @@ def run_one(program, work, index, analysis):
     start_run = listing(run)
     start_home = {n: e for n, e in listing(home).items() if n != b"run"}
 
-    # The console and standard error go to files beside the folder; prlimit sets the limits and
-    # becomes the program, so that the peak memory reaped is the program's.
-    console, errors = home + ".out", home + ".err"
+    # The console and standard error go to files beside the folder; prlimit sets the limits.
+    # The peak memory comes from GNU time, which starts the program from a process of its own
+    # (a process started from this one would count this one's memory as its own).
+    console, errors, memory = home + ".out", home + ".err", home + ".mem"
+    command = ["prlimit", "--fsize=%d" % FILE_LIMIT, "--cpu=%d" % TIME_LIMIT]
+    if os.path.exists(GNU_TIME):
+        command += [GNU_TIME, "-q", "-f", "%M", "-o", memory]
     with open(console, "wb") as out, open(errors, "wb") as err:
-        proc = subprocess.Popen(["prlimit", "--fsize=%d" % FILE_LIMIT, "--cpu=%d" % TIME_LIMIT, program], cwd=run,
-                                stdin=subprocess.DEVNULL, stdout=out, stderr=err)
-    _, wait_status, usage = os.wait4(proc.pid, 0)
-    proc.returncode = status = os.waitstatus_to_exitcode(wait_status)
+        status = subprocess.run(command + [program], cwd=run, stdin=subprocess.DEVNULL, stdout=out,
+                                stderr=err).returncode
     with open(console, "rb") as f:
         out = f.read()
     with open(errors, "rb") as f:
         err = f.read()
+    peak = 0
+    if os.path.exists(memory):
+        with open(memory) as f:
+            peak = int(f.read().split()[-1])
+        os.remove(memory)
     os.remove(console)
     os.remove(errors)
     problem = check(status, out, err, name, start_run, listing(run), start_home,
@@ -197,7 +206,7 @@ def run_one(program, work, index, analysis):
         last = out.rstrip(b"\r\n").rsplit(b"\r\n", 1)[-1]
         outcome += (", read failure" if b" read" in last or b"end of file" in last
                     else ", write failure" if b"write" in last else ", other failure")
-    return outcome, problem, usage.ru_maxrss, home
+    return outcome, problem, peak, home
 
 
 def check(status, out, err, name, start_run, end_run, start_home, end_home):
@@ -294,14 +303,29 @@ def main():
             shutil.rmtree(home, ignore_errors=True)
         return k, outcome, problem, peak, home
 
+    # A few analyses at a time in flight: the soak itself must not grow either.
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        for k, outcome, problem, peak, home in pool.map(one, analyses(), chunksize=16):
+        pending = collections.deque()
+        source = analyses()
+        done = 0
+        while True:
+            while len(pending) < 4 * args.jobs:
+                item = next(source, None)
+                if item is None:
+                    break
+                pending.append(pool.submit(one, item))
+            if not pending:
+                break
+            k, outcome, problem, peak, home = pending.popleft().result()
             outcomes[outcome] += 1
-            peaks.append(peak)
+            if peak:
+                peaks.append(peak)
             if problem is not None:
                 failures.append((k, problem, home))
-            if (k + 1) % 10000 == 0:
-                print("  %d runs, %d failed, %.0f s" % (k + 1, len(failures), time.monotonic() - started), flush=True)
+            done += 1
+            if done % 10000 == 0:
+                print("  %d runs, %d failed, %.0f s" % (done, len(failures), time.monotonic() - started), flush=True)
+    own_peak = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
     took = time.monotonic() - started
     fds_after = open_descriptors()
 
@@ -312,15 +336,19 @@ def main():
         print("  %-32s %7d" % (outcome, n))
     if peaks:
         print("peak memory per run (KiB): median %d, max %d" % (statistics.median(peaks), max(peaks)))
-    print("descriptors of the soak: %d before, %d after" % (fds_before, fds_after))
+    print("descriptors of the soak: %d before, %d after; its own peak memory %d KiB" %
+          (fds_before, fds_after, own_peak))
     kept = [h for _, _, h in failures[:KEEP_FAILED]]
     print("entries left in the soak's folder besides the folders kept for failures: %d" %
           (disk_use(work) - sum(disk_use(h) + 1 for h in kept if os.path.exists(h))))
     # Runs one after another in one process, as the fuzzers make them: the harness of whole runs
-    # over the kept analyses, round after round.
-    replay = os.path.join(os.path.dirname(program), "tests", "replay_run")
-    if os.path.exists(replay):
-        rounds = max(1, min(50, args.runs // max(1, len(bases)) // 10))
+    # over the kept analyses, round after round, in the sanitizer build (whose quarantine of
+    # freed memory fills first) and in the normal build when it is there.
+    rounds = max(1, min(50, args.runs // max(1, len(bases)) // 10))
+    for build_dir in (os.path.dirname(program), os.path.join(ROOT, "build")):
+        replay = os.path.join(build_dir, "tests", "replay_run")
+        if not os.path.exists(replay):
+            continue
         p = subprocess.run([replay, "--watch", "--rate", "--repeat", str(rounds), corpus], capture_output=True,
                            text=True)
         print("in one process (%s): %s" % (os.path.relpath(replay, ROOT), p.stderr.strip().replace("\n", "; ")))
