@@ -20,9 +20,11 @@ built when missing), in a folder beside which lies a file of its own, with a fil
 
 It also follows what could grow over a long soak: the soak's own open descriptors, what stays on
 disk after each folder is removed, and, in one process, the descriptors and resident memory of
-the whole-run harness's replay (build-sanitize/tests/replay_run) after the first and after the
-last of many rounds of the kept analyses. The peak memory of the runs is printed too. Prints the figures; exit status 1 when any run failed a check (the first few are
-listed with the folder kept for them under the soak's directory)."""
+the whole-run harness's replay (build-sanitize/tests/replay_run, and build/tests/replay_run when
+it is there) after the first and after the last of many rounds of the kept analyses. The peak
+memory of the runs is printed too (measured by GNU time, when /usr/bin/time is there). Prints the
+figures; exit status 1 when any run failed a check (the first few are listed with the folder kept
+for them under the soak's directory)."""
 import argparse
 import collections
 import concurrent.futures
