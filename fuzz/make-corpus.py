@@ -95,7 +95,7 @@ def with_values(qmu, mintemp, maxtemp, diftemp, fractions):
 # Temperatures and fractions whose echo in the report (G12.5) and whose table rows (G11.4) take
 # the rarer routes of the number editing: the E form with large, small and subnormal
 # magnitudes, roundings that carry into the next power of ten (9.999995, 99999.5, 9999.96),
-# halves (123455, 1234565, 12345.5), minus zero, and grids across such values.
+# halves (123455, 1234565, 12345.5, 1000.25, 100.125), minus zero, and grids across such values.
 NUMBER_EDITING = [
     ("-9.999995", "99999.5", "1.0E-40", ("89.999995", "10.000005")),
     ("123455.", "1234565.", "12345.5", ("99.99995", "0.00005")),
@@ -108,6 +108,9 @@ NUMBER_EDITING = [
     ("-273.15", "-273.1", "0.001", ("90.", "10.")),
     ("-273.15", "-273.15", "273.15", ("90.", "10.")),
     ("999.995", "1000.005", "0.0005", ("1.0E-40", "99.99999")),
+    # Exact halves at the last decimal of the F form (1, 2, 3, 4 and 5 decimals under G12.5).
+    ("1000.25", "10000.5", "100.125", ("10.0625", "89.9375")),
+    ("1.03125", "2.015625", "0.015625", ("0.15625", "99.84375")),
 ]
 
 
