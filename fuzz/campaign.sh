@@ -29,7 +29,7 @@ cmake --build build-fuzz -j"$(nproc)"
 
 out=build-fuzz/campaign
 rm -rf "$out"
-mkdir -p "$out/bin" "$out/logs" "$out/artifacts" "$out/found" "$out/merged"
+mkdir -p "$out/bin" "$out/logs" "$out/artifacts" "$out/found"
 # The fork jobs start the harness anew every few minutes: they run copies, which a rebuild of
 # build-fuzz/ during the campaign leaves alone.
 for h in "${HARNESSES[@]}"; do cp "build-fuzz/fuzz_$h" "$out/bin/"; done
@@ -56,19 +56,13 @@ done
 for pid in "${pids[@]}"; do wait "$pid" || true; done
 
 # The kept corpora: the smallest set of the kept and the found inputs with all their features.
-for h in "${HARNESSES[@]}"; do
-    rm -rf "$out/merged/$h"
-    mkdir -p "$out/merged/$h"
-    "$out/bin/fuzz_$h" -merge=1 -max_len="${MAX_LEN[$h]}" "${common[@]}" \
-        "$out/merged/$h" "fuzz/corpus/$h" "$out/found/$h" >"$out/logs/$h-merge.log" 2>&1
-    find "fuzz/corpus/$h" -type f -delete
-    cp "$out/merged/$h"/* "fuzz/corpus/$h/"
-done
+FUZZ_BIN=$out/bin fuzz/merge.sh "$out/found"
 
 COVERAGE_SUMMARY=$root/$out/coverage.txt fuzz/coverage.sh "$out/none" >"$out/coverage-report.txt"
 
 # The figures: libFuzzer's last status line of each harness ("#N: cov: C ft: F corp: ...
-# exec/s E oom/timeout/crash: O/T/X time: S job: J").
+# exec/s E oom/timeout/crash: O/T/X time: S job: J"); the executions a second are those of all
+# its jobs over the whole campaign.
 {
     printf '%-8s %6s %14s %8s %8s %8s %13s %9s %s\n' harness forks executions exec/s cov ft kept lines-src findings
     total=0
@@ -78,11 +72,10 @@ COVERAGE_SUMMARY=$root/$out/coverage.txt fuzz/coverage.sh "$out/none" >"$out/cov
         runs=$(sed -n 's/^#\([0-9]*\):.*/\1/p' <<<"$last")
         cov=$(sed -n 's/.* cov: \([0-9]*\) .*/\1/p' <<<"$last")
         ft=$(sed -n 's/.* ft: \([0-9]*\) .*/\1/p' <<<"$last")
-        rate=$(sed -n 's/.* exec\/s:\{0,1\} *\([0-9]*\) .*/\1/p' <<<"$last")
         findings=$(find "$out/artifacts" -name "$h-*" -type f | wc -l)
         kept=$(find "fuzz/corpus/$h" -type f | wc -l)
         lines=$(awk -v h="$h" '$1 == h { print $2 }' "$out/coverage.txt")
-        printf '%-8s %6s %14s %8s %8s %8s %13s %9s %s\n' "$h" "$forks" "${runs:-?}" "${rate:-?}" "${cov:-?}" \
+        printf '%-8s %6s %14s %8s %8s %8s %13s %9s %s\n' "$h" "$forks" "${runs:-?}" "$((${runs:-0} / seconds))" "${cov:-?}" \
             "${ft:-?}" "${kept_before[$k]} -> $kept" "${lines:-?}" "$findings"
         total=$((total + ${runs:-0}))
     done
@@ -93,4 +86,5 @@ COVERAGE_SUMMARY=$root/$out/coverage.txt fuzz/coverage.sh "$out/none" >"$out/cov
         "$(awk '$1 == "run-time" { print $2 }' "$out/coverage.txt")"
     echo "findings: $(find "$out/artifacts" -type f | wc -l) (reproducers in $out/artifacts/)"
 } | tee "$out/summary.txt"
+rm -rf "$TMPDIR"
 [[ -z $(find "$out/artifacts" -type f) ]]
