@@ -23,18 +23,14 @@ seconds=$(python3 -c "import sys; print(max(1, round(float(sys.argv[1]) * 3600))
 forks=$((jobs / ${#HARNESSES[@]}))
 ((forks >= 1)) || forks=1
 
-scripts/fuzz-deps.sh
-cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build build-fuzz -j"$(nproc)"
+build_fuzz
 
 out=build-fuzz/campaign
-rm -rf "$out"
+fresh_folder "$out"
 mkdir -p "$out/bin" "$out/logs" "$out/artifacts" "$out/found"
 # The fork jobs start the harness anew every few minutes: they run copies, which a rebuild of
 # build-fuzz/ during the campaign leaves alone.
 for h in "${HARNESSES[@]}"; do cp "build-fuzz/fuzz_$h" "$out/bin/"; done
-export TMPDIR=$root/$out/tmp
-mkdir -p "$TMPDIR"
 
 common=(-timeout=10 -rss_limit_mb=2048 -dict=fuzz/quelmora.dict)
 kept_before=()

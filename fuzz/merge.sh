@@ -7,24 +7,16 @@
 #   fuzz/merge.sh [FOUND-ROOT] [harness...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$PWD
 source fuzz/harnesses.sh
 found=${1:-}
 shift || true
-harnesses=("$@")
-[[ ${#harnesses[@]} -gt 0 ]] || harnesses=("${HARNESSES[@]}")
+select_harnesses "$@"
 bin=${FUZZ_BIN:-build-fuzz}
 
-if [[ -z ${FUZZ_BIN:-} ]]; then
-    scripts/fuzz-deps.sh
-    cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-    cmake --build build-fuzz -j"$(nproc)" >/dev/null
-fi
+[[ -n ${FUZZ_BIN:-} ]] || build_fuzz >/dev/null
 out=build-fuzz/merge
-rm -rf "$out"
+fresh_folder "$out"
 mkdir -p "$out/logs"
-export TMPDIR=$root/$out/tmp
-mkdir -p "$TMPDIR"
 for h in "${harnesses[@]}"; do
     mkdir -p "$out/$h"
     dirs=("fuzz/corpus/$h")

@@ -12,18 +12,11 @@ root=$PWD
 source fuzz/harnesses.sh
 seconds=${1:-60}
 shift || true
-harnesses=("$@")
-[[ ${#harnesses[@]} -gt 0 ]] || harnesses=("${HARNESSES[@]}")
+select_harnesses "$@"
 
-scripts/fuzz-deps.sh
-cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build build-fuzz -j"$(nproc)" >/dev/null
-
+build_fuzz >/dev/null
 out=build-fuzz/rates
-rm -rf "$out"
-mkdir -p "$out"
-export TMPDIR=$root/$out/tmp
-mkdir -p "$TMPDIR"
+fresh_folder "$out"
 echo "load before: $(uptime | sed 's/.*load average: //')"
 for h in "${harnesses[@]}"; do
     cp -r "fuzz/corpus/$h" "$out/corpus-$h"

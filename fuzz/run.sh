@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harnesses (in build-fuzz/) and runs each for a bounded time, all at once,
-# from the committed seed corpus. Fails when any harness finds a crash, a leak, a sanitizer
+# from its kept corpus (fuzz/corpus/). Fails when any harness finds a crash, a leak, a sanitizer
 # report, a timeout or a failed check.
 #
 #   fuzz/run.sh [seconds] [harness...]     seconds per harness (default 60);
@@ -15,12 +15,9 @@ root=$PWD
 seconds=${1:-60}
 shift || true
 source fuzz/harnesses.sh
-harnesses=("$@")
-[[ ${#harnesses[@]} -gt 0 ]] || harnesses=("${HARNESSES[@]}")
+select_harnesses "$@"
 
-scripts/fuzz-deps.sh
-cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build build-fuzz -j"$(nproc)"
+build_fuzz
 
 mkdir -p build-fuzz/logs build-fuzz/artifacts
 # The harnesses' scratch directories: under the build directory, cleared before each run (a
@@ -30,7 +27,6 @@ rm -rf "$TMPDIR"
 mkdir -p "$TMPDIR"
 pids=()
 for h in "${harnesses[@]}"; do
-    [[ -n ${MAX_LEN[$h]:-} ]] || { echo "unknown harness $h" >&2; exit 2; }
     mkdir -p "build-fuzz/corpus/$h"
     log=build-fuzz/logs/$h.log
     # Standard error through a pipe: a run under the harness's file-size limit could not
