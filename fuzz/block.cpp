@@ -1,11 +1,9 @@
-// The keyword-block reader and the keyword parser: fuzzed RUNNAM.QMU content through QMINPT in a
-// scratch directory, after a real start-up (QMINIT) of the analysis FZ. A second, plain reading
-// of the block layout and the grammar runs beside it; the two must agree on how the parse ends
-// (normally, with code 2, or in the record reader, and at which line), on every setting it
-// fills (TITLE, NSPEC, the species list, the temperatures, INPERR), and on what reaches the
-// console, the report and the error file.
-#include <unistd.h>
-
+// The keyword-block reader and the keyword parser: fuzzed RUNNAM.QMU content through QMINPT after
+// a real start-up (QMINIT) of the analysis FZ, in a directory kept in memory. A second, plain
+// reading of the block layout and the grammar runs beside it; the two must agree on how the
+// parse ends (normally, with code 2, or in the record reader, and at which line), on every
+// setting it fills (TITLE, NSPEC, the species list, the temperatures, INPERR), and on what
+// reaches the console, the report and the error file.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "base/memory_directory.h"
 #include "harness.h"
 #include "input/parser.h"
 #include "oracle.h"
@@ -21,14 +20,11 @@
 
 namespace {
 
-fuzz::Console g_console;
-fuzz::fs::path g_dir;
-
 bool same_real(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-std::string file_or_none(const char* name) {
-    std::string s;
-    return fuzz::read_file(g_dir / name, s) ? s : "<none>";
+std::string file_or_none(const qm::MemoryDirectory& dir, const char* name) {
+    const std::string* text = dir.file(name);
+    return text != nullptr ? *text : "<none>";
 }
 
 const std::string kCode21 = " ERROR: number of compounds cannot be larger than 10\r\n";
@@ -45,37 +41,26 @@ std::string repeated(const std::string& s, int n) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::set_up_runs(g_console);
-    g_dir = fuzz::make_temp_dir("qm-fuzz-block");
-    fuzz::write_file(g_dir / "KELDRA$$.TIT", "FZ\r\nPC \r\nFZ.QMD\r\n");
-    fuzz::write_file(g_dir / "FZ.QMU", "");
-    fuzz::write_file(g_dir / "FZ.QMD", "");
-    std::atexit([] {
-        std::error_code ec;
-        fuzz::fs::remove_all(g_dir, ec);
-    });
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     const std::string_view data(reinterpret_cast<const char*>(bytes), size);
     fuzz::ParserModel model(data);
     model.parse();
 
-    const fuzz::InDirectory in_scratch(g_dir);
+    qm::MemoryDirectory dir;
+    dir.put_file("KELDRA$$.TIT", "FZ\r\nPC \r\nFZ.QMD\r\n");
+    dir.put_file("FZ.QMU", data);
+    dir.put_file("FZ.QMD", "");
     int status = -1;  // -1: QMINPT returned
     std::int32_t inperr = 0;
     bool input_closed = false;
     qm::InputSettings s;
     {
-        qm::Run run;
+        qm::Run run(qm::RunPlace{.memory = &dir});
         try {
             qm::QMINIT(run);
         } catch (...) {
-            fuzz::fail("start-up ended the run", g_console.take());
+            fuzz::fail("start-up ended the run", dir.console());
         }
-        run.in(qm::LUINP).open_memory(data, "FZ.QMU");
         try {
             qm::QMINPT(run, inperr, s);
             input_closed = !run.in(qm::LUINP).is_open();
@@ -86,11 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             status = static_cast<int>(run.fail(failure));
         }
     }
-    std::string console = g_console.take();
-    const std::string report = file_or_none("FZ.QMR");
-    const std::string errors = file_or_none("FZ.QME");
-    unlink("FZ.QMR");
-    unlink("FZ.QME");
+    const std::string& console = dir.console();
+    const std::string report = file_or_none(dir, "FZ.QMR");
+    const std::string errors = file_or_none(dir, "FZ.QME");
 
     const auto detail = [&] {
         return "status " + std::to_string(status) + " model end " + std::to_string(static_cast<int>(model.end)) +

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "records/files.h"
 
@@ -115,12 +116,73 @@ private:
     void (*saved_handler_)(int) = SIG_DFL;
 };
 
-// A fresh directory under the temporary directory for the whole fuzzing process.
+// Whether a process has ended: there is no such process, or only its exit status is left.
+inline bool gone(pid_t pid) {
+    if (kill(pid, 0) != 0) return errno == ESRCH;
+    std::string stat;
+    char buf[512];
+    const int fd = open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const ssize_t n = read(fd, buf, sizeof buf - 1);
+    close(fd);
+    if (n <= 0) return false;
+    stat.assign(buf, static_cast<std::size_t>(n));
+    // pid (name) state ...: the name may hold blanks and parentheses, the state follows the last ')'.
+    const std::size_t close_paren = stat.rfind(')');
+    return close_paren != std::string::npos && close_paren + 2 < stat.size() && stat[close_paren + 2] == 'Z';
+}
+
+// A fresh directory under the temporary directory for the whole fuzzing process, named after
+// the process, and removed when the process exits. A process that ends without exiting (a
+// crash, a timeout, a fork job stopped by its parent) cannot remove its own: each new one first
+// removes the directories of its prefix whose processes are gone.
 inline fs::path make_temp_dir(const char* prefix) {
-    std::string tmpl = (fs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+    const fs::path tmp = fs::temp_directory_path();
+    const std::string stem = std::string(prefix) + "-";
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(tmp, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.compare(0, stem.size(), stem) != 0) continue;
+        const long pid = std::strtol(name.c_str() + stem.size(), nullptr, 10);
+        if (pid > 0 && gone(static_cast<pid_t>(pid))) fs::remove_all(e.path(), ec);
+    }
+    std::string tmpl = (tmp / (stem + std::to_string(getpid()) + "-XXXXXX")).string();
     if (mkdtemp(tmpl.data()) == nullptr) fail("mkdtemp", std::strerror(errno));
+    static std::vector<fs::path> made;
+    if (made.empty()) {
+        std::atexit([] {
+            std::error_code ec;
+            for (const fs::path& p : made) fs::remove_all(p, ec);
+        });
+    }
+    made.push_back(tmpl);
     return tmpl;
 }
+
+// A file outside any directory, in memory, that is read and written through descriptors as
+// files are: its path is /proc/self/fd/N, and every open of that path reads from the start.
+class MemoryFile {
+public:
+    MemoryFile() {
+        fd_ = memfd_create("text", MFD_CLOEXEC);
+        if (fd_ < 0) fail("memfd_create", std::strerror(errno));
+        path_ = "/proc/self/fd/" + std::to_string(fd_);
+    }
+    void set(std::string_view data) {
+        if (ftruncate(fd_, 0) != 0) fail("ftruncate", std::strerror(errno));
+        std::size_t done = 0;
+        while (done < data.size()) {
+            const ssize_t k = pwrite(fd_, data.data() + done, data.size() - done, static_cast<off_t>(done));
+            if (k <= 0) fail("pwrite", std::strerror(errno));
+            done += static_cast<std::size_t>(k);
+        }
+    }
+    const char* path() const { return path_.c_str(); }
+
+private:
+    int fd_ = -1;
+    std::string path_;
+};
 
 inline void write_file(const fs::path& p, std::string_view data) {
     const int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

@@ -1,16 +1,18 @@
 #!/usr/bin/env python3
-"""Builds the seed corpora of the fuzz harnesses from the test fixtures.
+"""Builds the seeds of the fuzz harnesses' corpora from the test fixtures.
 
-    fuzz/make-corpus.py            # rewrites fuzz/corpus/<harness>/
+    fuzz/make-corpus.py            # adds the seeds to fuzz/corpus/<harness>/
 
 Sources: the inputs of the cases of tests/cases, the shipped compound database data/QUELMORA.QMD
-(the database of the example analysis of examples/), and a few hand-made texts for the line
-rules of the reader. The seeds are committed; run this again only
-when the fixtures change in kind, and keep each corpus to a few dozen files.
+(the database of the example analysis of examples/), a few hand-made texts for the line rules of
+the reader, and analyses whose numbers take the rarer routes of the number editing (the E form,
+a rounding that carries into the next power of ten, halves, subnormal values). Each seed is
+named after the SHA-1 of its bytes, as libFuzzer names its inputs; the inputs already kept in a
+corpus (what campaigns merged in) stay. Run this again only when the fixtures change in kind;
+fuzz/campaign.sh minimises the corpora.
 """
 import hashlib
 import pathlib
-import shutil
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 CORPUS = ROOT / "fuzz" / "corpus"
@@ -67,16 +69,49 @@ def spread(items, limit):
 def write(harness, seeds, limit):
     seeds = spread(dict.fromkeys(seeds), limit)
     out = CORPUS / harness
-    shutil.rmtree(out, ignore_errors=True)
-    out.mkdir(parents=True)
-    seen = set()
+    out.mkdir(parents=True, exist_ok=True)
+    added = 0
     for data in seeds:
-        digest = hashlib.sha1(data).hexdigest()
-        if digest in seen:
-            continue
-        seen.add(digest)
-        (out / digest).write_bytes(data)
-    print(f"{harness}: {len(seen)} seeds")
+        path = out / hashlib.sha1(data).hexdigest()
+        if not path.exists():
+            path.write_bytes(data)
+            added += 1
+    print(f"{harness}: {len(seeds)} seeds, {added} new")
+
+
+def with_values(qmu, mintemp, maxtemp, diftemp, fractions):
+    """The typical analysis's input file with other temperatures and species fractions: each
+    value is the text of an E16.8 field."""
+    recs = qmu.split(b"\r\n")
+    field = lambda v: v.encode().rjust(16)
+    for k, text in ((47, mintemp), (54, maxtemp), (61, diftemp)):
+        assert recs[k].strip().startswith((b"-", b"1", b"5")), recs[k]
+        recs[k] = field(text)
+    # The species row: AMMONIA and WATER, each a name (0 as its value) and a fraction.
+    recs[32] = field("0.") + field(fractions[0]) + field("0.") + field(fractions[1])
+    return b"\r\n".join(recs)
+
+
+# Temperatures and fractions whose echo in the report (G12.5) and whose table rows (G11.4) take
+# the rarer routes of the number editing: the E form with large, small and subnormal
+# magnitudes, roundings that carry into the next power of ten (9.999995, 99999.5, 9999.96),
+# halves (123455, 1234565, 12345.5, 1000.25, 100.125), minus zero, and grids across such values.
+NUMBER_EDITING = [
+    ("-9.999995", "99999.5", "1.0E-40", ("89.999995", "10.000005")),
+    ("123455.", "1234565.", "12345.5", ("99.99995", "0.00005")),
+    ("-0.0", "9.5", "0.95", ("90.", "10.")),
+    ("-1.0E+30", "3.4E+38", "1.0E+37", ("90.", "10.")),
+    ("0.099999", "0.99995", "0.0999995", ("90.", "10.")),
+    ("-50.", "150.", "10.", ("89.99995", "10.00005")),
+    ("9.999", "10.001", "0.0001", ("90.", "10.")),
+    ("9999.9", "10000.1", "0.01", ("90.", "10.")),
+    ("-273.15", "-273.1", "0.001", ("90.", "10.")),
+    ("-273.15", "-273.15", "273.15", ("90.", "10.")),
+    ("999.995", "1000.005", "0.0005", ("1.0E-40", "99.99999")),
+    # Exact halves at the last decimal of the F form (1, 2, 3, 4 and 5 decimals under G12.5).
+    ("1000.25", "10000.5", "100.125", ("10.0625", "89.9375")),
+    ("1.03125", "2.015625", "0.015625", ("0.15625", "99.84375")),
+]
 
 
 def main():
@@ -88,10 +123,15 @@ def main():
     typical = next(a for a in all_analyses if a[0].parent.name == "typical-run")
     first = typical[1] + SEPARATOR + typical[2] + SEPARATOR + typical[3] + SEPARATOR
     taken = [first + bytes(t) for t in ([0x01, 0x00], [0x03, 0x00], [0x02, 0x02], [0x08, 0x08], [0x20, 0x00])]
+    # Directories at output names (third byte), and inputs left out, made directories or links
+    # (fourth byte: bit 0/1 KELDRA$$.TIT, 2/3 the input file, 4/5 the database, 6/7 links).
+    taken += [first + bytes(t) for t in ([0x01, 0x00, 0x01], [0x04, 0x00, 0x04])]
+    taken += [first + bytes([0, 0, 0, 1 << k]) for k in range(8)]
     # The typical analysis with the shipped database.
     shipped = ROOT / "data" / "QUELMORA.QMD"
     with_shipped = [typical[1] + SEPARATOR + typical[2] + SEPARATOR + shipped.read_bytes()] if shipped.is_file() else []
-    write("run", spread(dict.fromkeys(runs), 36) + taken + with_shipped, 42)
+    numbers = [typical[1] + SEPARATOR + with_values(typical[2], *v) + SEPARATOR + typical[3] for v in NUMBER_EDITING]
+    write("run", spread(dict.fromkeys(runs), 36) + taken + with_shipped + numbers, 70)
     write("block", (qmu for _, _, qmu, _ in all_analyses if qmu), 40)
 
     dbs = [db for _, _, _, db in all_analyses if db]

@@ -4,6 +4,7 @@
 // obviousness over speed.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -28,8 +29,10 @@ inline std::vector<Line> split_lines(std::string_view data) {
     auto push = [&](std::string_view t) { out.push_back({t, t.size() > kRecord}); };
     std::size_t at = 0;
     while (at < data.size()) {
-        std::size_t e = at;
-        while (e < data.size() && data[e] != '\n' && data[e] != '\x1a') ++e;
+        // The line ends at the first line feed or Ctrl-Z.
+        const std::size_t lf = data.find('\n', at);
+        const std::size_t e = std::min(lf == std::string_view::npos ? data.size() : lf,
+                                       std::min(data.size(), data.substr(0, lf).find('\x1a', at)));
         if (e == data.size()) {
             push(data.substr(at));
             break;
@@ -214,7 +217,8 @@ public:
                 if (st != 0) return st;
                 pos = 0;
             }
-            std::string field(static_cast<std::size_t>(width), ' ');
+            std::string& field = field_;
+            field.assign(static_cast<std::size_t>(width), ' ');
             for (std::size_t c = 0; c < field.size(); ++c) {
                 if (pos + c < line.size()) field[c] = line[pos + c];
             }
@@ -245,9 +249,10 @@ public:
 
     // Convenience forms.
     int text(std::size_t len, std::string& out) {
-        std::vector<std::string> t(1, out);
-        const int st = read(Kind::A, 1, &t, len, nullptr, nullptr);
-        out = t[0];
+        text_.resize(1);
+        text_[0].swap(out);
+        const int st = read(Kind::A, 1, &text_, len, nullptr, nullptr);
+        out.swap(text_[0]);
         return st;
     }
     int skip() { return read(Kind::A, 0, nullptr, 0, nullptr, nullptr); }
@@ -267,6 +272,8 @@ private:
 
     std::vector<Line> lines_;
     std::size_t next_ = 0;
+    std::string field_;               // the field being read, kept between items
+    std::vector<std::string> text_;  // the item of text()
 };
 
 }  // namespace oracle

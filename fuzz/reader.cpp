@@ -5,9 +5,11 @@
 // reading of oracle.h.
 //
 // Input: byte 0 selects the format (bits 0-2), the item count comes from byte 1, the text length
-// of A and the implied decimals of the field checks from byte 2; bits 3 and 4 of byte 0 both set read from a
-// file with filler lines in front, so that the text straddles the reader's 64 KiB buffer at an
-// offset set by byte 3. The rest is the file.
+// of A and the implied decimals of the field checks from byte 2; bits 3 and 4 of byte 0 both set
+// read from a file with filler lines in front, so that the text straddles the reader's 64 KiB
+// buffer at an offset set by byte 3. The rest is the text. The file is an in-memory file read
+// through its descriptor (fuzz::MemoryFile): the reader's file path, with no directory to leave.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -52,8 +54,6 @@ constexpr int kMaxItems = 64;
 constexpr int kMaxStatements = 200;
 
 fuzz::Console g_console;
-fuzz::fs::path g_dir;
-fuzz::fs::path g_file;
 
 // The items of one statement, filled with marks before it so that untouched items show.
 struct Items {
@@ -64,7 +64,7 @@ struct Items {
 
     // One element more than n, so that a statement without items still has an array to name.
     // Only the kind of item that the format reads is set up.
-    Items(Kind k, int n, std::size_t len, int round) {
+    Items(Kind k, int n, std::size_t len) {
         const auto count = static_cast<std::size_t>(n) + 1;
         if (k == Kind::A) {
             texts.resize(count);
@@ -74,6 +74,11 @@ struct Items {
         } else {
             ints.resize(count);
         }
+    }
+    // The marks of a statement: different in every round, so that an item the statement does
+    // not set shows.
+    void mark(Kind k, std::size_t len, int round) {
+        const std::size_t count = std::max({texts.size(), ints.size(), reals.size()});
         for (std::size_t i = 0; i < count; ++i) {
             const auto mark = static_cast<int>(i) + round;
             if (k == Kind::A) {
@@ -185,6 +190,7 @@ void check_fields(std::string_view data, int decimals) {
 // Blank filler lines, `size` characters in all, in front of the text.
 std::string filler(std::size_t size) {
     std::string out;
+    out.reserve(size);
     while (out.size() < size) {
         const std::size_t left = size - out.size();
         const std::size_t n = left > 1001 ? 1000 : left - 1;
@@ -198,12 +204,6 @@ std::string filler(std::size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::set_up_runs(g_console);
-    g_dir = fuzz::make_temp_dir("qm-fuzz-reader");
-    g_file = g_dir / "TEXT.DAT";
-    std::atexit([] {
-        std::error_code ec;
-        fuzz::fs::remove_all(g_dir, ec);
-    });
     return 0;
 }
 
@@ -218,26 +218,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     check_fields(data, decimals);
 
+    static fuzz::MemoryFile file;
     if (from_file) {
         // The text begins just short of the end of the reader's first buffer.
-        data = filler((1u << 16) - 4u * bytes[3] - 1u) + data;
-        fuzz::write_file(g_file, data);
+        data.insert(0, filler((1u << 16) - 4u * bytes[3] - 1u));
+        file.set(data);
     }
 
     // Statements with handling, without handling, and the plain reading, side by side.
     qm::InputFile handled_in, plain_in;
     if (from_file) {
-        if (!(handled_in.open(AT_FDCWD, g_file.c_str(), "TEXT.DAT") == 0)) fuzz::fail("open");
-        if (!(plain_in.open(AT_FDCWD, g_file.c_str(), "TEXT.DAT") == 0)) fuzz::fail("open");
+        if (!(handled_in.open(AT_FDCWD, file.path(), "TEXT.DAT") == 0)) fuzz::fail("open");
+        if (!(plain_in.open(AT_FDCWD, file.path(), "TEXT.DAT") == 0)) fuzz::fail("open");
     } else {
         handled_in.open_memory(data, "TEXT.DAT");
         plain_in.open_memory(data, "TEXT.DAT");
     }
     oracle::File model(data);
     bool plain_alive = true;
+    Items want(kind, n, len), got(kind, n, len), plain(kind, n, len);
     for (int round = 0; round < kMaxStatements; ++round) {
         const auto where = [&] { return "statement " + std::to_string(round); };
-        Items want(kind, n, len, round), got(kind, n, len, round), plain(kind, n, len, round);
+        want.mark(kind, len, round);
+        got.mark(kind, len, round);
+        plain.mark(kind, len, round);
         const int w = model.read(kind, n, &want.texts, len, &want.ints, &want.reals);
         std::string message;
         const int g = statement(handled_in, kind, n, len, got, true, message);

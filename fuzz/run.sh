@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harnesses (in build-fuzz/) and runs each for a bounded time, all at once,
-# from the committed seed corpus. Fails when any harness finds a crash, a leak, a sanitizer
+# from its kept corpus (fuzz/corpus/). Fails when any harness finds a crash, a leak, a sanitizer
 # report, a timeout or a failed check.
 #
 #   fuzz/run.sh [seconds] [harness...]     seconds per harness (default 60);
-#                                          harnesses: reader block dbscan run readable view (default all)
+#                                          harnesses: those of fuzz/harnesses.txt (default all)
 #
 # New inputs go to build-fuzz/corpus/<harness>/ (kept between runs, never committed), logs to
 # build-fuzz/logs/, reproducers of failures to build-fuzz/artifacts/.
@@ -14,15 +14,10 @@ root=$PWD
 
 seconds=${1:-60}
 shift || true
-harnesses=("$@")
-[[ ${#harnesses[@]} -gt 0 ]] || harnesses=(reader block dbscan run readable view)
+source fuzz/harnesses.sh
+select_harnesses "$@"
 
-# Longest input of each harness: a whole run holds three files, a view a report and a link file.
-declare -A max_len=([reader]=4096 [block]=8192 [dbscan]=16384 [run]=16384 [readable]=4096 [view]=32768)
-
-scripts/fuzz-deps.sh
-cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build build-fuzz -j"$(nproc)"
+build_fuzz
 
 mkdir -p build-fuzz/logs build-fuzz/artifacts
 # The harnesses' scratch directories: under the build directory, cleared before each run (a
@@ -32,14 +27,13 @@ rm -rf "$TMPDIR"
 mkdir -p "$TMPDIR"
 pids=()
 for h in "${harnesses[@]}"; do
-    [[ -n ${max_len[$h]:-} ]] || { echo "unknown harness $h" >&2; exit 2; }
     mkdir -p "build-fuzz/corpus/$h"
     log=build-fuzz/logs/$h.log
     # Standard error through a pipe: a run under the harness's file-size limit could not
     # write a sanitizer report into a large log file.
     (
         set -o pipefail
-        "build-fuzz/fuzz_$h" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="${max_len[$h]}" \
+        "build-fuzz/fuzz_$h" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="${MAX_LEN[$h]}" \
             -dict=fuzz/quelmora.dict -artifact_prefix="$root/build-fuzz/artifacts/$h-" -print_final_stats=1 \
             "build-fuzz/corpus/$h" "fuzz/corpus/$h" 2>&1 | cat >"$log"
     ) &
@@ -64,4 +58,5 @@ for k in "${!harnesses[@]}"; do
         echo "ok   $h: ${runs:-?} executions, ${cov:-coverage not reported} in ${seconds} s"
     fi
 done
+rm -rf "$TMPDIR"
 exit $failed

@@ -77,7 +77,9 @@ TEST_P(Case, MatchesExpectedFiles) {
         fs::copy_file(from, run / name);
     }
     const auto before = list_files(run);
-    const RunResult r = run_program(run);
+    // A file-size limit far above any case's files (16 MB or more, whichever unit the shell's
+    // ulimit counts in): a grid that never ends fails its case instead of filling the disk.
+    const RunResult r = run_program(run, "ulimit -f 32768");
 
     std::map<std::string, std::string> expected;
     for (auto& [name, from] : case_files(GetParam(), "expected")) expected[name] = read_file(from);

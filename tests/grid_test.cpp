@@ -3,6 +3,7 @@
 // of steps between them.
 #include <gtest/gtest.h>
 
+#include "input/settings.h"
 #include "report/output.h"
 
 namespace {
@@ -55,6 +56,50 @@ TEST(TemperatureGrid, NegativeStep) {
     const auto near = temperature_grid(15.0f, 25.0f, -20.0f);
     EXPECT_EQ(near.TSTART, 20.0f);
     EXPECT_EQ(near.NSTEP, 0);
+}
+
+// The step check of the input: a zero step, a step too small to count the grid, and a step lost
+// in the rounding of the grid's highest temperature in kelvin, which would repeat one row.
+TEST(StepCheck, Cases) {
+    using qm::StepCheck;
+    struct Case {
+        const char* what;
+        float mintemp, maxtemp, diftemp;
+        StepCheck want;
+    } const cases[] = {
+        {"default settings", -273.0f, 300.0f, 20.0f, StepCheck::Ok},
+        {"zero step", 0.0f, 100.0f, 0.0f, StepCheck::Zero},
+        {"more steps than a 32-bit count", -273.0f, 300.0f, 1.5e-7f, StepCheck::TooSmall},
+        // 350 / 2E-7 steps are countable, but 573.15 K + 2E-7 is 573.15 K: 1.75E9 rows at -50 C.
+        {"lost at 300 C, 1.75E9 rows", -50.0f, 300.0f, 2.0e-7f, StepCheck::TooSmall},
+        {"lost above 256 K", -273.0f, 300.0f, 2.0e-5f, StepCheck::TooSmall},
+        {"lost at 20 C", 20.0f, 20.0001f, 1.0e-5f, StepCheck::TooSmall},
+        {"just below half the spacing of floats at 20 C", 20.0f, 20.0001f, 1.5e-5f, StepCheck::TooSmall},
+        {"just above half the spacing at 20 C: moves", 20.0f, 20.0001f, 1.6e-5f, StepCheck::Ok},
+        {"larger than the spacing at 20 C", 20.0f, 20.001f, 3.1e-5f, StepCheck::Ok},
+        {"equal limits: one row, nothing to move", 20.0f, 20.0f, 1.0e-5f, StepCheck::Ok},
+        {"a negative step makes no more than one row", 20.0f, 20.0001f, -1.0e-5f, StepCheck::Ok},
+        {"a reversed range is the range check's", 20.0001f, 20.0f, 1.0e-5f, StepCheck::Ok},
+        // Every grid temperature lies at -273.15 C: the top is 0 K, where any step moves.
+        {"both limits below 0 K", -400.0f, -300.0f, 1.0e-5f, StepCheck::Ok},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(qm::check_step(c.mintemp, c.maxtemp, c.diftemp), c.want) << c.what;
+        // Where the grid is short enough to walk, a step that passes moves every row and a step
+        // refused for its rounding repeats one; the walk adds the step in kelvin as the report
+        // does.
+        if (c.diftemp <= 0.0f || c.want == StepCheck::Zero) continue;
+        const auto g = qm::temperature_grid(c.mintemp, c.maxtemp, c.diftemp);
+        if (g.NSTEP < 1 || g.NSTEP > 1000) continue;
+        bool repeats = false;
+        float T = g.TSTART + qm::TZERO;
+        for (long long J = 0; J < g.NSTEP; ++J) {
+            const float next = T + c.diftemp;
+            repeats = repeats || next == T;
+            T = next;
+        }
+        EXPECT_EQ(repeats, c.want == StepCheck::TooSmall) << c.what;
+    }
 }
 
 }  // namespace

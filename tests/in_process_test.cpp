@@ -12,7 +12,9 @@
 #include <filesystem>
 #include <thread>
 
+#include "base/memory_directory.h"
 #include "records/files.h"
+#include "run/qmmain.h"
 #include "support.h"
 
 namespace {
@@ -219,5 +221,149 @@ TEST(ThreadedTables, AWriteFailureEndsTheRunAsInOneThread) {
     EXPECT_EQ(a.files.at("RUN1.QMR").size(), 200000u);
     expect_same(b, a);
 }
+
+// The same analysis in a directory on disk and in a directory kept in memory, from the same
+// starting entries: files, directories and symbolic links at the names a run opens or creates,
+// and a file-size limit. Both runs must end alike, say the same on the console and leave the
+// same files, byte for byte.
+struct StartingPoint {
+    const char* what;
+    void (*set_up)(const fs::path& dir, const fs::path& outside);
+    std::size_t file_limit = SIZE_MAX;
+};
+
+// The entries of dir as a directory in memory holds them: a link keeps the text it leads to.
+void mirror(const fs::path& dir, qm::MemoryDirectory& memory) {
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (e.is_symlink()) {
+            std::error_code ec;
+            const bool leads = fs::is_regular_file(e.path(), ec);
+            const std::string text = leads ? read_file(e.path()) : "";
+            const std::string_view target = text;
+            memory.put_link(name, leads ? &target : nullptr);
+        } else if (e.is_directory()) {
+            memory.put_directory(name);
+        } else {
+            memory.put_file(name, read_file(e.path()));
+        }
+    }
+}
+
+Files in_memory(qm::MemoryDirectory& memory) {
+    Files f;
+    {
+        qm::Run run(qm::RunPlace{.memory = &memory});
+        f.status = static_cast<int>(qm::QMMAIN(run));
+    }
+    f.console = memory.console();
+    for (const auto& [name, e] : memory.entries()) {
+        if (e.kind != qm::MemoryDirectory::Kind::File) continue;
+        f.files[name] = name.ends_with(".QMR") ? blank_report_date(e.text) : e.text;
+    }
+    return f;
+}
+
+class InMemory : public ::testing::TestWithParam<StartingPoint> {};
+
+TEST_P(InMemory, EndsAsOnDisk) {
+    const StartingPoint& p = GetParam();
+    TempDir tmp;
+    const fs::path dir = tmp / "run";
+    fs::create_directory(dir);
+    write_file(tmp / "outside.txt", "a file beside the run's directory\r\n");
+    p.set_up(dir, tmp / "outside.txt");
+    qm::MemoryDirectory memory(p.file_limit);
+    mirror(dir, memory);
+
+    RunResult on_disk;
+    if (p.file_limit != SIZE_MAX) {
+        const FileSizeLimit limit(p.file_limit);
+        on_disk = run_in_process(dir);
+    } else {
+        on_disk = run_in_process(dir);
+    }
+    const Files want = files_after(dir, on_disk);
+    const Files got = in_memory(memory);
+    expect_same(got, want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, InMemory,
+    ::testing::Values(
+        StartingPoint{"NormalEndReportOfSeveralBuffers",
+                      [](const fs::path& d, const fs::path&) { write_analysis(d, long_input()); }},
+        StartingPoint{"InputError",
+                      [](const fs::path& d, const fs::path&) {
+                          write_analysis(d, typical_input("Reversed", {{"AMMONIA", 100.0f}}, 100.0f, 0.0f, 20.0f));
+                      }},
+        StartingPoint{"ReportThereBefore",
+                      [](const fs::path& d, const fs::path&) {
+                          write_analysis(d, other_input());
+                          write_file(d / "RUN1.QMR", "an earlier report\r\n");
+                      }},
+        StartingPoint{"LinkAtTheErrorFile",
+                      [](const fs::path& d, const fs::path& outside) {
+                          write_analysis(d, typical_input("Reversed", {{"AMMONIA", 100.0f}}, 100.0f, 0.0f, 20.0f));
+                          fs::create_symlink(outside, d / "RUN1.QME");
+                      }},
+        StartingPoint{"LinkLeadingNowhereAtALinkFile",
+                      [](const fs::path& d, const fs::path&) {
+                          write_analysis(d, other_input());
+                          fs::create_symlink(d / "nowhere", d / "RUN1.TML");
+                      }},
+        StartingPoint{"DirectoryAtALinkFile",
+                      [](const fs::path& d, const fs::path&) {
+                          write_analysis(d, other_input());
+                          fs::create_directory(d / "RUN1.NDL");
+                      }},
+        StartingPoint{"DirectoryAtTheDatabase",
+                      [](const fs::path& d, const fs::path&) {
+                          write_analysis(d, other_input());
+                          fs::remove(d / "QUELMORA.QMD");
+                          fs::create_directory(d / "QUELMORA.QMD");
+                      }},
+        StartingPoint{"DatabaseIsTheRunsDirectory",
+                      [](const fs::path& d, const fs::path&) {
+                          write_analysis(d, other_input());
+                          write_file(d / "KELDRA$$.TIT", run_name_file("RUN1", "."));
+                      }},
+        StartingPoint{"DatabaseIsTheDirectoryAround",
+                      [](const fs::path& d, const fs::path&) {
+                          write_analysis(d, other_input());
+                          write_file(d / "KELDRA$$.TIT", run_name_file("RUN1", ".."));
+                      }},
+        StartingPoint{"DatabaseIsTheReportBeingWritten",
+                      [](const fs::path& d, const fs::path&) {
+                          write_analysis(d, other_input());
+                          write_file(d / "KELDRA$$.TIT", run_name_file("RUN1", "RUN1.QMR"));
+                      }},
+        StartingPoint{"DatabaseBehindALink",
+                      [](const fs::path& d, const fs::path& outside) {
+                          write_analysis(d, other_input());
+                          write_file(outside, test_database());
+                          fs::remove(d / "QUELMORA.QMD");
+                          fs::create_symlink(outside, d / "QUELMORA.QMD");
+                      }},
+        StartingPoint{"DatabaseBehindALinkLeadingNowhere",
+                      [](const fs::path& d, const fs::path&) {
+                          write_analysis(d, other_input());
+                          fs::remove(d / "QUELMORA.QMD");
+                          fs::create_symlink(d / "nowhere", d / "QUELMORA.QMD");
+                      }},
+        StartingPoint{"NoInputFile",
+                      [](const fs::path& d, const fs::path&) {
+                          write_analysis(d, other_input());
+                          fs::remove(d / "RUN1.QMU");
+                      }},
+        StartingPoint{"NoRunNameFile", [](const fs::path&, const fs::path&) {}},
+        StartingPoint{"ReportBeyondAFileSizeLimit",
+                      [](const fs::path& d, const fs::path&) { write_analysis(d, long_input()); }, 8192},
+        StartingPoint{"LimitReachedByALinkFile",
+                      [](const fs::path& d, const fs::path&) {
+                          write_analysis(d, typical_input("Short grid", {{"AMMONIA", 100.0f}}, 0.0f, 20.0f, 20.0f));
+                      },
+                      1500}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

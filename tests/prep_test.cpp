@@ -191,6 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "in:4:12: error: DIFTEMP must not be zero"},
         UserError{"TinyStep", "POLLUTAN\n SPECIES = PROPANE, 100\nOUTPUT\n DIFTEMP = 1E-9\n",
                   "in:4:12: error: DIFTEMP is too small for the temperature range"},
+        UserError{"StepLostAtTop", "POLLUTAN\n SPECIES = PROPANE, 100\nOUTPUT\n MINTEMP = 20\n MAXTEMP = 20.0001\n DIFTEMP = 1E-5\n",
+                  "in:6:12: error: DIFTEMP is too small for the temperature range"},
         UserError{"NotInDatabase", "POLLUTAN\n SPECIES = PROPENE, 100\n",
                   "in:2:12: error: species PROPENE is not in the database DB; closest names it holds: PROPANE"},
         UserError{"LowerCaseNotInDatabase", "POLLUTAN\n SPECIES = water, 100\n",

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/memory_directory.h"
+
 namespace qm {
 
 namespace {
@@ -43,7 +45,11 @@ Run::~Run() {
 OutputFile& Run::out(int lu) {
     if (lu == LUCON) {
         if (!console_.is_open()) {
-            console_.attach(place_.console, "standard output");
+            if (place_.memory != nullptr) {
+                place_.memory->attach_console(console_);
+            } else {
+                console_.attach(place_.console, "standard output");
+            }
             connected(LUCON);
         }
         return console_;
@@ -59,9 +65,14 @@ InputFile& Run::in(int lu) {
 }
 
 int Run::connect(int lu, const char* path, bool old, std::string_view shown_name) {
-    if (old) return in(lu).open(place_.directory, path, shown_name);
+    MemoryDirectory* memory = place_.memory;
+    if (old) {
+        InputFile& f = in(lu);
+        return memory != nullptr ? memory->open(f, path, shown_name) : f.open(place_.directory, path, shown_name);
+    }
     OutputFile& f = out(lu);
-    const int err = f.create(place_.directory, path, shown_name);
+    const int err =
+        memory != nullptr ? memory->create(f, path, shown_name) : f.create(place_.directory, path, shown_name);
     if (err == 0) connected(lu);
     return err;
 }
@@ -119,8 +130,15 @@ ExitStatus Run::fail(const RecordFailure& failure) {
     // Everything written so far goes out first, the console's earlier lines included.
     close_quietly_all();
     for (InputFile& f : inputs_) f.close();
-    write_all(place_.console, failure.message, std::strlen(failure.message));
-    write_all(place_.console, "\r\n", 2);
+    const std::size_t n = std::strlen(failure.message);
+    if (place_.memory != nullptr) {
+        ByteStore& console = place_.memory->console_store();
+        console.append(failure.message, n);
+        console.append("\r\n", 2);
+    } else {
+        write_all(place_.console, failure.message, n);
+        write_all(place_.console, "\r\n", 2);
+    }
     return ExitStatus::Failed;
 }
 

@@ -21,11 +21,15 @@ enum class ExitStatus : int {
     Failed = 2,     // a file that could not be read or written: the reader's or writer's message
 };
 
+class MemoryDirectory;
+
 // Where a run takes place: the directory of its files (a descriptor; AT_FDCWD for the current
-// one) and the descriptor of its console. Neither is closed by the run.
+// one) and the descriptor of its console, neither closed by the run; or, when `memory` is set,
+// a directory kept in memory that holds the files and captures the console instead.
 struct RunPlace {
     int directory = AT_FDCWD;
     int console = 1;
+    MemoryDirectory* memory = nullptr;
 };
 
 // How a run may use the machine. Nothing of it changes what the run writes.

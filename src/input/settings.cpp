@@ -16,6 +16,11 @@ StepCheck check_step(float MINTEMP, float MAXTEMP, float DIFTEMP) {
         !countable((MAXTEMP - MINTEMP) / DIFTEMP)) {
         return StepCheck::TooSmall;
     }
+    if (DIFTEMP > 0.0f && MAXTEMP > MINTEMP) {
+        // The grid's highest temperature in kelvin: none lies below 0 K.
+        const float TTOP = (MAXTEMP > -TZERO ? MAXTEMP : -TZERO) + TZERO;
+        if (TTOP + DIFTEMP == TTOP) return StepCheck::TooSmall;
+    }
     return StepCheck::Ok;
 }
 

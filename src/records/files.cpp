@@ -66,6 +66,7 @@ int OutputFile::create(int dirfd, const char* path, std::string_view shown_name)
     if (fd < 0) return errno;
     if (!buf_) buf_.reset(new char[kBuffer]);  // not cleared: only what is written is read
     fd_ = fd;
+    store_ = nullptr;
     owned_ = true;
     used_ = 0;
     error_ = 0;
@@ -76,10 +77,22 @@ int OutputFile::create(int dirfd, const char* path, std::string_view shown_name)
 void OutputFile::attach(int fd, std::string_view shown_name) {
     if (!buf_) buf_.reset(new char[kBuffer]);  // not cleared: only what is written is read
     fd_ = fd;
+    store_ = nullptr;
     owned_ = false;
     used_ = 0;
     error_ = 0;
     copy_name(name_, shown_name);
+}
+
+void OutputFile::capture(ByteStore& store, std::string_view shown_name) {
+    attach(kCaptured, shown_name);
+    store_ = &store;
+}
+
+bool OutputFile::emit(const char* p, std::size_t n, int& err) {
+    if (store_ == nullptr) return write_all(fd_, p, n, err);
+    err = store_->append(p, n);
+    return err == 0;
 }
 
 void OutputFile::not_connected() const {
@@ -101,7 +114,7 @@ void OutputFile::put_raw(const char* data, std::size_t len) {
         flush();
         if (len > kBuffer) {
             int err = 0;
-            if (!write_all(fd_, data, len, err)) fail(err);
+            if (!emit(data, len, err)) fail(err);
             return;
         }
     }
@@ -112,7 +125,7 @@ void OutputFile::put_raw(const char* data, std::size_t len) {
 bool OutputFile::drain() {
     if (used_ == 0 || fd_ < 0) return true;
     int err = 0;
-    const bool ok = write_all(fd_, buf_.get(), used_, err);
+    const bool ok = emit(buf_.get(), used_, err);
     used_ = 0;
     if (!ok) error_ = err;
     return ok;

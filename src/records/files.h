@@ -37,6 +37,17 @@ protected:
     ~RecordSink() = default;
 };
 
+// Where an output file kept in memory goes (see OutputFile::capture): append takes n characters
+// and gives 0, or the system's error number with which a file would have refused them, having
+// kept what a file would have kept.
+class ByteStore {
+public:
+    virtual int append(const char* data, std::size_t n) = 0;
+
+protected:
+    ~ByteStore() = default;
+};
+
 // A text file written record by record, each record ended by carriage return and line feed.
 // Output is buffered; every failure of the file layer throws the writer's message.
 class OutputFile final : public RecordSink {
@@ -52,6 +63,9 @@ public:
     int create(int dirfd, const char* path, std::string_view shown_name);
     // An open descriptor that the file does not own (the console): written, never closed.
     void attach(int fd, std::string_view shown_name);
+    // Written to memory instead of a file: what a file would receive goes to `store`, with the
+    // same buffering and the same failures.
+    void capture(ByteStore& store, std::string_view shown_name);
 
     bool is_open() const { return fd_ >= 0; }
     const char* name() const { return name_; }
@@ -80,8 +94,13 @@ private:
     [[noreturn]] void not_connected() const;
     bool drain();
 
+    bool emit(const char* p, std::size_t n, int& err);
+
     static constexpr std::size_t kBuffer = 1 << 16;
+    // A descriptor that no file has: the file is captured in store_.
+    static constexpr int kCaptured = 0x7fffffff;
     int fd_ = -1;
+    ByteStore* store_ = nullptr;
     bool owned_ = false;
     int error_ = 0;
     std::size_t used_ = 0;

@@ -1,0 +1,77 @@
+#include "base/memory_directory.h"
+
+#include <cerrno>
+
+namespace qm {
+
+int MemoryDirectory::Entry::append(const char* data, std::size_t n) {
+    const std::size_t room = limit_ - text.size();
+    if (n <= room) {
+        text.append(data, n);
+        return 0;
+    }
+    text.append(data, room);
+    return EFBIG;
+}
+
+MemoryDirectory::Entry& MemoryDirectory::put(std::string_view name, Kind kind) {
+    auto it = entries_.find(name);
+    if (it == entries_.end()) it = entries_.emplace(std::string(name), Entry{}).first;
+    Entry& e = it->second;
+    e.kind = kind;
+    e.leads_somewhere = true;
+    e.text.clear();
+    e.limit_ = file_limit_;
+    e.created_ = false;
+    return e;
+}
+
+void MemoryDirectory::put_file(std::string_view name, std::string_view text) { put(name, Kind::File).text = text; }
+
+void MemoryDirectory::put_directory(std::string_view name) { put(name, Kind::Directory); }
+
+void MemoryDirectory::put_link(std::string_view name, const std::string_view* target) {
+    Entry& e = put(name, Kind::Link);
+    e.leads_somewhere = target != nullptr;
+    if (target != nullptr) e.text = *target;
+}
+
+const MemoryDirectory::Entry* MemoryDirectory::find(std::string_view name) const {
+    const auto it = entries_.find(name);
+    return it == entries_.end() ? nullptr : &it->second;
+}
+
+const std::string* MemoryDirectory::file(std::string_view name) const {
+    const Entry* e = find(name);
+    return e != nullptr && e->kind == Kind::File ? &e->text : nullptr;
+}
+
+namespace {
+
+// The directory itself and the one around it.
+bool names_a_directory(std::string_view name) { return name == "." || name == ".."; }
+
+}  // namespace
+
+int MemoryDirectory::open(InputFile& in, std::string_view name, std::string_view shown_name) {
+    in.close();
+    if (names_a_directory(name)) return EISDIR;
+    const Entry* e = find(name);
+    if (e == nullptr || (e->kind == Kind::Link && !e->leads_somewhere)) return ENOENT;
+    if (e->kind == Kind::Directory) return EISDIR;
+    in.open_memory(e->created_ ? snapshots_.emplace_back(e->text) : e->text, shown_name);
+    return 0;
+}
+
+int MemoryDirectory::create(OutputFile& out, std::string_view name, std::string_view shown_name) {
+    if (name.empty() || name.find('/') != std::string_view::npos) return ENOENT;
+    if (names_a_directory(name) || find(name) != nullptr) return EEXIST;
+    Entry& e = put(name, Kind::File);
+    e.created_ = true;
+    out.capture(e, shown_name);
+    return 0;
+}
+
+void MemoryDirectory::attach_console(OutputFile& console) { console.capture(console_, "standard output"); }
+
+}  // namespace qm
