@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "file_size_limit.h"
 #include "records/files.h"
 
 namespace fuzz {
@@ -94,27 +95,7 @@ inline void set_up_runs(Console& console) {
 
 // A soft file-size limit for the duration of one run: a run whose report would grow without
 // bound (a temperature grid of millions of rows is valid input) ends as a write error instead.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        // libFuzzer installs a handler of its own for the limit's signal after start-up.
-        saved_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit r = saved_;
-        r.rlim_cur = bytes < saved_.rlim_max ? bytes : saved_.rlim_max;
-        setrlimit(RLIMIT_FSIZE, &r);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, saved_handler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    void (*saved_handler_)(int) = SIG_DFL;
-};
+using qmtest::FileSizeLimit;
 
 // Whether a process has ended: there is no such process, or only its exit status is left.
 inline bool gone(pid_t pid) {

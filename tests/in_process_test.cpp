@@ -15,6 +15,7 @@
 #include "base/memory_directory.h"
 #include "records/files.h"
 #include "run/qmmain.h"
+#include "file_size_limit.h"
 #include "support.h"
 
 namespace {
@@ -71,26 +72,7 @@ void expect_same(const Files& got, const Files& want) {
     }
 }
 
-// A file-size limit for this process while it lives; its signal is ignored, as the program's
-// main ignores it, so that a write beyond the limit fails.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        saved_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit r = saved_;
-        r.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &r);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, saved_handler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*saved_handler_)(int) = SIG_DFL;
-};
+using qmtest::FileSizeLimit;
 
 // The first run ends in a write error while a report row is being written: the report is
 // written out 64 kB at a time and the file may not grow beyond 8 kB. The run after it, in the

@@ -180,13 +180,13 @@ std::string chart_svg(const Analysis& a, const Property& p) {
         double last_T = 0.0;
         for (std::size_t i = 0; i < t.rows(); ++i) {
             if (!has(t, i)) continue;
-            const double T = t.column[0][i];
+            const double T = static_cast<double>(t.column[0][i]);
             bool extrapolated = false;
             if (v.ranged) {
                 extrapolated = true;
                 for (const Interval& d : v.data) extrapolated = extrapolated && !(T >= d.lo && T <= d.hi);
             }
-            const Point pt{X(T), Y(t.column[col][i])};
+            const Point pt{X(T), Y(static_cast<double>(t.column[col][i]))};
             if (!run.empty() && extrapolated != run_extrapolated) {
                 // The runs meet where the data begin or end between the two rows.
                 double edge = T;
@@ -215,7 +215,7 @@ std::string chart_svg(const Analysis& a, const Property& p) {
             for (std::size_t i = 0; i < t.rows(); ++i)
                 if (std::fabs(t.column[0][i] - at) < std::fabs(t.column[0][best] - at)) best = i;
             if (!has(t, best)) continue;
-            const double x = X(t.column[0][best]), y = Y(t.column[col][best]);
+            const double x = X(static_cast<double>(t.column[0][best])), y = Y(static_cast<double>(t.column[col][best]));
             if (m == 0) {
                 marks += "<circle cx=\"" + fixed(x) + "\" cy=\"" + fixed(y) + "\" r=\"4.5\" fill=\"" + colour +
                          "\" stroke=\"#fff\" stroke-width=\"1.5\"/>\n";
