@@ -38,11 +38,16 @@ for h in "${HARNESSES[@]}"; do
     LLVM_PROFILE_FILE="$root/$out/$h.profraw" "$out/fuzz_$h" -runs=0 "${dirs[@]}" >/dev/null 2>&1
     "$profdata" merge -sparse "$out/$h.profraw" -o "$out/$h.profdata"
     report=$("$cov" report "$out/fuzz_$h" -instr-profile="$out/$h.profdata" "$root/src" 2>/dev/null)
-    # The files it aims at may be those of the companion command (tools/).
-    aimed=$("$cov" report "$out/fuzz_$h" -instr-profile="$out/$h.profdata" "$root/src" "$root/tools" 2>/dev/null)
+    # The files it aims at, of src/ or of the companion command (tools/), named in full: llvm-cov
+    # shortens the names by the folders they all share.
+    mapfile -t aimed_files < <(find src tools -name '*.cpp' -o -name '*.h' | grep -E "(^|/)(${TARGETS[$h]})$" | sort)
+    aimed=""
+    if ((${#aimed_files[@]} > 0)); then
+        aimed=$("$cov" report "$out/fuzz_$h" -instr-profile="$out/$h.profdata" "${aimed_files[@]/#/$root/}" 2>/dev/null |
+            grep -Ev "^(Filename|-+$|TOTAL)" || true)
+    fi
     echo "== $h ($(find "${dirs[@]}" -type f | wc -l) inputs): regions, functions, lines, branches"
-    { grep -E "^Filename" <<<"$report"; grep -E "(^|/)(${TARGETS[$h]})" <<<"$aimed"; grep -E "^TOTAL" <<<"$report"; } |
-        awk '!seen[$0]++'
+    { grep -E "^Filename" <<<"$report" || true; [[ -z $aimed ]] || echo "$aimed"; grep -E "^TOTAL" <<<"$report" || true; }
     echo "$h $(line_cover <<<"$report")" >>"$summary"
     objects+=(-object "$out/fuzz_$h")
 done
