@@ -5,8 +5,9 @@ range (about 57,000 rows a compound, a report of about 70 MB).
     scripts/bench_report.py [PATH_TO_QUELMORA] [--runs N]
 
 Prints the wall time and peak memory of quelmora, the time `cat` takes to copy the report it
-wrote (measured in the same run), and their ratio. Each figure is the best of N runs."""
-import os, shutil, subprocess, sys, tempfile, time
+wrote (measured in the same run), and their ratio. The two run in turn, N times each (default 5):
+the medians, the best times, and the median of the ratios pair by pair."""
+import os, shutil, statistics, subprocess, sys, tempfile, time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -45,15 +46,14 @@ def database(names):
     return "\r\n".join(out) + "\r\n"
 
 
-def best(fn, runs):
-    return min(fn() for _ in range(runs))
-
-
 def main():
-    args = [a for a in sys.argv[1:] if not a.startswith("--")]
-    runs = 3
-    if "--runs" in sys.argv:
-        runs = int(sys.argv[sys.argv.index("--runs") + 1])
+    argv = sys.argv[1:]
+    runs = 5
+    if "--runs" in argv:
+        k = argv.index("--runs")
+        runs = int(argv[k + 1])
+        del argv[k:k + 2]
+    args = [a for a in argv if not a.startswith("--")]
     binary = os.path.abspath(args[0] if args else os.path.join(HERE, "..", "build", "quelmora"))
     species = ["COMP%02d" % k for k in range(1, 11)]
     work = tempfile.mkdtemp(prefix="qm-bench-")
@@ -71,6 +71,8 @@ def main():
     state = {"n": 0}
 
     def run_quelmora():
+        if "dir" in state:
+            shutil.rmtree(state["dir"])  # the last run's 60 MB
         d = os.path.join(work, "run%d" % state["n"])
         state["n"] += 1
         shutil.copytree(src, d)
@@ -98,19 +100,20 @@ def main():
         os.remove(out)
         return t
 
-    tq = best(run_quelmora, runs)
-    tc = best(run_cat, runs)
+    tq, tc = [], []
+    for _ in range(runs):
+        tq.append(run_quelmora())
+        tc.append(run_cat())
     size = os.path.getsize(os.path.join(state["dir"], "BIG.QMR"))
     with open(os.path.join(state["dir"], "BIG.QMR"), "rb") as f:
         rows = f.read().count(b"\r\n")
     shutil.rmtree(work)
     print("report: %.1f MB, %d records" % (size / 1e6, rows))
-    if "rss" in state:
-        print("quelmora: %.3f s wall, peak memory %.1f MB" % (tq, state["rss"] / 1024.0))
-    else:
-        print("quelmora: %.3f s wall (no /usr/bin/time: peak memory not measured)" % tq)
-    print("cat copy of the report: %.3f s" % tc)
-    print("ratio quelmora / cat: %.2f" % (tq / tc))
+    memory = ", peak memory %.1f MB" % (state["rss"] / 1024.0) if "rss" in state else " (no /usr/bin/time: peak memory not measured)"
+    print("quelmora: median %.3f s, best %.3f s wall%s" % (statistics.median(tq), min(tq), memory))
+    print("cat copy of the report: median %.3f s, best %.3f s" % (statistics.median(tc), min(tc)))
+    print("ratio quelmora / cat: %.2f (medians), %.2f (median of the %d pairs)" %
+          (statistics.median(tq) / statistics.median(tc), statistics.median(a / b for a, b in zip(tq, tc)), runs))
 
 
 if __name__ == "__main__":

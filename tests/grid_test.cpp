@@ -1,10 +1,16 @@
 // The temperature grid of the report's tables: the lowest multiple of the step not below
 // -273.15 C, both limits rounded to multiples of the step (halves away from zero), and the count
-// of steps between them.
+// of steps between them; and the rows of a table cut into pieces, as threads compute them.
 #include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "input/settings.h"
 #include "report/output.h"
+#include "report/rows.h"
 
 namespace {
 
@@ -99,6 +105,51 @@ TEST(StepCheck, Cases) {
             T = next;
         }
         EXPECT_EQ(repeats, c.want == StepCheck::TooSmall) << c.what;
+    }
+}
+
+// A table's rows cut into pieces of every size: each piece starts from where the rows before it
+// were passed over (skip) and lists its own rows (next); together they must be the rows of one
+// listing, bit for bit, wherever the boiling and critical rows fall against the cuts.
+TEST(RowTemperatures, PiecesListTheRowsOfOneListing) {
+    struct Case {
+        const char* what;
+        qm::Grid grid;
+        float tboil, tcrit;
+    } const cases[] = {
+        {"the typical run, ammonia", {-50.0f, 10.0f, 20}, 239.8f, 405.4f},
+        {"from -273 C: rows at and below 0 K left out", {-273.15f, 0.5f, 1146}, 231.0f, 369.8f},
+        {"a grid reaching 0 K", {-273.15f, 273.15f, 2}, 231.0f, 369.8f},
+        {"boiling and critical points inside one step", {-100.0f, 500.0f, 2}, 239.8f, 405.4f},
+        {"the boiling point on a grid temperature: no row of its own", {-40.0f, 10.0f, 10}, 263.15f, 405.4f},
+        {"boiling and critical points above the grid", {-50.0f, 1.0f, 30}, 373.1f, 647.1f},
+        {"one row", {37.0f, 20.0f, 0}, 239.8f, 405.4f},
+        {"no rows", {-260.0f, -20.0f, -28}, 239.8f, 405.4f},
+        {"no boiling or critical point (prep's grid)", {-50.0f, 0.25f, 800}, std::nanf(""), std::nanf("")},
+        {"a step lost at the top: repeated rows", {20.0f, 1.0e-5f, 40}, 293.15f, 293.16f},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> want;
+        qm::RowTemperatures one(c.grid, c.tboil, c.tcrit);
+        for (float T; one.next(T);) want.push_back(T);
+        for (const int size : {1, 2, 3, 7, 64, 1024}) {
+            std::vector<float> got;
+            qm::RowTemperatures rows(c.grid, c.tboil, c.tcrit);
+            for (;;) {
+                qm::RowTemperatures piece = rows;
+                const int n = rows.skip(size);
+                float T;
+                for (int k = 0; k < n; ++k) {
+                    ASSERT_TRUE(piece.next(T)) << c.what << ", pieces of " << size;
+                    got.push_back(T);
+                }
+                if (n < size) break;
+            }
+            ASSERT_EQ(got.size(), want.size()) << c.what << ", pieces of " << size;
+            for (std::size_t k = 0; k < want.size(); ++k)
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(got[k]), std::bit_cast<std::uint32_t>(want[k]))
+                    << c.what << ", pieces of " << size << ", row " << k;
+        }
     }
 }
 

@@ -79,10 +79,11 @@ private:
 };
 
 // The tables as a sequence of pieces, each a heading and the rows after it or rows alone, of one
-// compound: the run's thread lists each piece's temperatures in order, the workers put its
-// records together, and the run's thread writes the pieces out in order, so that the report
-// grows as it does in one thread. At most a fixed number of pieces are on their way at a time,
-// so that memory stays the same at any size of table.
+// compound: the run's thread passes over each piece's rows in order, keeping where its
+// temperatures begin, the workers list them and put its records together, and the run's thread
+// writes the pieces out in order, so that the report grows as it does in one thread. At most a
+// fixed number of pieces are on their way at a time, so that memory stays the same at any size
+// of table.
 class ParallelTables {
 public:
     static constexpr int kRowsPerPiece = 1024;
@@ -123,7 +124,8 @@ public:
                 Piece& p = at(published_);
                 p.I = I;
                 p.heading = with_heading;
-                p.n = rows.fill(p.T, kRowsPerPiece);
+                p.rows = rows;
+                p.n = rows.skip(kRowsPerPiece);
                 more = p.n == kRowsPerPiece;
                 publish(p);
             }
@@ -136,7 +138,7 @@ private:
         int I = 0;
         bool heading = false;
         int n = 0;
-        float T[kRowsPerPiece];
+        RowTemperatures rows;  // the temperatures from the piece's first row on
         std::unique_ptr<MemoryRecords> records;
         bool done = false;
     };
@@ -175,7 +177,8 @@ private:
             MemoryRecords& out = *p.records;
             out.clear();
             if (p.heading) heading(out, table_, p.I);
-            for (int k = 0; k < p.n; ++k) row(out, table_, p.I, p.T[k]);
+            float T;
+            for (int k = 0; k < p.n && p.rows.next(T); ++k) row(out, table_, p.I, T);
             lock.lock();
             p.done = true;
             done_cv_.notify_one();
@@ -196,9 +199,25 @@ private:
 
 }  // namespace
 
-int RowTemperatures::fill(float* T, int capacity) {
+int RowTemperatures::skip(int count) {
     int n = 0;
-    while (n < capacity && next(T[n])) ++n;
+    float T;
+    while (n < count) {
+        // From a grid row already listed (stage 1, so above 0 K; a grid of more than one row
+        // has a positive step), whole steps that hold neither the boiling nor the critical row:
+        // each lists the grid row it ends on, as the boiling, critical and grid stages of
+        // next() would, T_ the same sum.
+        while (n < count && stage_ == 1 && J_ < NSTEP_) {
+            const float TNEXT = T_ + D_;
+            if ((T_ < tboil_ && tboil_ < TNEXT && tboil_ > 0.0f) || (T_ < tcrit_ && tcrit_ < TNEXT && tcrit_ > 0.0f))
+                break;
+            T_ = TNEXT;
+            ++J_;
+            ++n;
+        }
+        if (n == count || !next(T)) break;
+        ++n;
+    }
     return n;
 }
 

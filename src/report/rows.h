@@ -25,19 +25,22 @@ struct Grid {
 // 0 K, where the vapour density has no value.
 class RowTemperatures {
 public:
+    RowTemperatures() = default;  // no rows
     RowTemperatures(const Grid& g, float tboil, float tcrit)
         : T_(g.TSTART + TZERO), D_(g.D), NSTEP_(g.NSTEP), tboil_(tboil), tcrit_(tcrit) {}
 
     bool next(float& T);
-    // The next temperatures, at most `capacity`: how many.
-    int fill(float* T, int capacity);
+    // Passes over the next `count` rows at the most, leaving the temperatures after them as
+    // `count` calls of next() would: how many. A step without a boiling or critical row costs
+    // one addition.
+    int skip(int count);
 
 private:
-    float T_;
-    float D_;
-    std::int64_t NSTEP_;
-    float tboil_;
-    float tcrit_;
+    float T_ = 0.0f;
+    float D_ = 0.0f;
+    std::int64_t NSTEP_ = -1;
+    float tboil_ = 0.0f;
+    float tcrit_ = 0.0f;
     float TNEXT_ = 0.0f;
     std::int64_t J_ = 0;
     int stage_ = 0;  // 0 the grid row at T_, 1 the boiling row, 2 the critical row
