@@ -145,6 +145,14 @@ int run_batch(const PrepOptions& o) {
     std::condition_variable changed;
     std::size_t next = 0, finished = 0, failed = 0;
     std::vector<std::thread> workers;
+    const auto progress = [&] {
+        const std::size_t running = std::min<std::size_t>(static_cast<std::size_t>(jobs), all.size() - finished);
+        std::printf("\r\033[K[%zu/%zu] %zu ended normally, %zu failed, %zu running", finished, all.size(),
+                    finished - failed, failed, running);
+        std::fflush(stdout);
+    };
+    // The first progress line before any analysis can end, so that it always shows how many run.
+    if (terminal) progress();
     for (int k = 0; k < jobs; ++k) {
         workers.emplace_back([&] {
             for (;;) {
@@ -174,10 +182,7 @@ int run_batch(const PrepOptions& o) {
     if (terminal) {
         std::unique_lock<std::mutex> lock(m);
         for (;;) {
-            const std::size_t running = std::min<std::size_t>(static_cast<std::size_t>(jobs), all.size() - finished);
-            std::printf("\r\033[K[%zu/%zu] %zu ended normally, %zu failed, %zu running", finished, all.size(),
-                        finished - failed, failed, running);
-            std::fflush(stdout);
+            progress();
             if (finished == all.size()) break;
             changed.wait(lock);
         }
