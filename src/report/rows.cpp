@@ -1,11 +1,14 @@
 #include "report/rows.h"
 
+#include <linux/futex.h>
 #include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
-#include <condition_variable>
-#include <deque>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <memory>
-#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -84,13 +87,25 @@ private:
 // writes the pieces out in order, so that the report grows as it does in one thread. At most a
 // fixed number of pieces are on their way at a time, so that memory stays the same at any size
 // of table.
+// Sleeps while `word` holds `seen`, or until a wake or a signal; the caller looks again. The
+// thread's own futex word: no lock, and nothing shared by the runs of a process.
+static_assert(sizeof(std::atomic<std::uint32_t>) == 4 && std::atomic<std::uint32_t>::is_always_lock_free);
+void sleep_while(std::atomic<std::uint32_t>& word, std::uint32_t seen) {
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
+}
+
+// Wakes at most `n` of the threads asleep on `word`.
+void wake(std::atomic<std::uint32_t>& word, int n) {
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, n, nullptr, nullptr, 0);
+}
+
 class ParallelTables {
 public:
     static constexpr int kRowsPerPiece = 1024;
 
     // Starts the workers; throws std::system_error when not one can be started.
-    ParallelTables(const CompoundTable& table, int threads) : table_(table) {
-        pieces_.resize(static_cast<std::size_t>(2 * threads));
+    ParallelTables(const CompoundTable& table, int threads)
+        : table_(table), pieces_(static_cast<std::size_t>(2 * threads)) {
         for (Piece& p : pieces_) p.records = std::make_unique<MemoryRecords>(kHeadingBytes + kRowsPerPiece * kRowBytes);
         workers_.reserve(static_cast<std::size_t>(threads));
         try {
@@ -101,11 +116,9 @@ public:
     }
 
     ~ParallelTables() {
-        {
-            const std::lock_guard<std::mutex> lock(m_);
-            stop_ = true;
-        }
-        ready_cv_.notify_all();
+        stop_.store(true);
+        news_.fetch_add(1);
+        wake(news_, kMaxThreads);
         for (std::thread& t : workers_) t.join();
     }
 
@@ -120,17 +133,19 @@ public:
             RowTemperatures rows = temperatures(table_, I, grid);
             bool with_heading = true;
             for (bool more = true; more; with_heading = false) {
-                if (published_ - written_ == pieces_.size()) write_out(rep);
-                Piece& p = at(published_);
+                const std::size_t seq = published_.load(std::memory_order_relaxed);
+                if (seq - written_ == pieces_.size()) write_out(rep);
+                Piece& p = at(seq);
                 p.I = I;
                 p.heading = with_heading;
                 p.rows = rows;
                 p.n = rows.skip(kRowsPerPiece);
                 more = p.n == kRowsPerPiece;
-                publish(p);
+                p.done.store(0, std::memory_order_relaxed);
+                publish(seq + 1);
             }
         }
-        while (written_ < published_) write_out(rep);
+        while (written_ < published_.load(std::memory_order_relaxed)) write_out(rep);
     }
 
 private:
@@ -140,61 +155,99 @@ private:
         int n = 0;
         RowTemperatures rows;  // the temperatures from the piece's first row on
         std::unique_ptr<MemoryRecords> records;
-        bool done = false;
+        std::atomic<std::uint32_t> done{0};
     };
 
     Piece& at(std::size_t seq) { return pieces_[seq % pieces_.size()]; }
 
-    void publish(Piece& p) {
-        {
-            const std::lock_guard<std::mutex> lock(m_);
-            p.done = false;
-            ready_.push_back(&p);
-        }
-        ++published_;
-        ready_cv_.notify_one();
+    // The pieces before `count` are ready for the workers. Waking a sleeping thread costs the
+    // run's thread about as much as writing a piece: a worker without a piece looks for one a
+    // while before it sleeps, and is woken only when it sleeps.
+    void publish(std::size_t count) {
+        published_.store(count, std::memory_order_release);
+        news_.fetch_add(1);
+        if (asleep_.load() > 0) wake(news_, 1);
     }
 
     // Writes the oldest piece on its way, once it is done.
     void write_out(OutputFile& rep) {
         Piece& p = at(written_);
-        {
-            std::unique_lock<std::mutex> lock(m_);
-            done_cv_.wait(lock, [&] { return p.done; });
+        if (p.done.load(std::memory_order_acquire) == 0) {
+            // writer_waits_ and done are set and looked at in one order with the worker's.
+            writer_waits_.store(true);
+            while (p.done.load() == 0) sleep_while(p.done, 0);
+            writer_waits_.store(false, std::memory_order_relaxed);
         }
         rep.put_raw(p.records->data(), p.records->size());
         ++written_;
     }
 
+    // Takes the oldest piece not yet taken, one worker a piece, until the run's thread stops
+    // the workers.
     void work() {
-        std::unique_lock<std::mutex> lock(m_);
+        std::size_t seq = taken_.load(std::memory_order_relaxed);
         for (;;) {
-            ready_cv_.wait(lock, [&] { return stop_ || !ready_.empty(); });
-            if (stop_) return;
-            Piece& p = *ready_.front();
-            ready_.pop_front();
-            lock.unlock();
-            MemoryRecords& out = *p.records;
-            out.clear();
-            if (p.heading) heading(out, table_, p.I);
-            float T;
-            for (int k = 0; k < p.n && p.rows.next(T); ++k) row(out, table_, p.I, T);
-            lock.lock();
-            p.done = true;
-            done_cv_.notify_one();
+            const std::uint32_t news = news_.load();
+            const std::size_t ready = published_.load(std::memory_order_acquire);
+            if (stop_.load(std::memory_order_relaxed)) return;
+            if (seq < ready) {
+                if (taken_.compare_exchange_weak(seq, seq + 1, std::memory_order_relaxed)) {
+                    compute(at(seq));
+                    seq = taken_.load(std::memory_order_relaxed);
+                }
+                continue;
+            }
+            if (!news_changes(news)) {
+                // asleep_ and news_ are set and looked at in one order with the run's thread.
+                asleep_.fetch_add(1);
+                sleep_while(news_, news);
+                asleep_.fetch_sub(1);
+            }
+            seq = taken_.load(std::memory_order_relaxed);
         }
+    }
+
+    void compute(Piece& p) {
+        MemoryRecords& out = *p.records;
+        out.clear();
+        if (p.heading) heading(out, table_, p.I);
+        float T;
+        for (int k = 0; k < p.n && p.rows.next(T); ++k) row(out, table_, p.I, T);
+        p.done.store(1);
+        if (writer_waits_.load()) wake(p.done, 1);
+    }
+
+    // Whether news_ moves on from `news` within about 50 microseconds, about the time the run's
+    // thread takes to write a piece.
+    bool news_changes(std::uint32_t news) const {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+        for (;;) {
+            for (int k = 0; k < 64; ++k) {
+                if (news_.load(std::memory_order_relaxed) != news) return true;
+                pause();
+            }
+            if (std::chrono::steady_clock::now() > until) return false;
+        }
+    }
+
+    static void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
     }
 
     const CompoundTable& table_;
     std::vector<Piece> pieces_;
     std::vector<std::thread> workers_;
-    std::size_t published_ = 0;  // pieces handed to the workers, in order (the run's thread only)
-    std::size_t written_ = 0;    // pieces written out, in order (the run's thread only)
-    std::mutex m_;
-    std::condition_variable ready_cv_;
-    std::condition_variable done_cv_;
-    std::deque<Piece*> ready_;
-    bool stop_ = false;
+    std::size_t written_ = 0;  // pieces written out, in order (the run's thread only)
+    // Written by the run's thread, read by the workers.
+    alignas(64) std::atomic<std::size_t> published_{0};  // pieces ready for the workers, in order
+    std::atomic<std::uint32_t> news_{0};                 // moves on at every piece and at the stop
+    std::atomic<bool> stop_{false};
+    // Written by the workers.
+    alignas(64) std::atomic<std::size_t> taken_{0};  // pieces taken by a worker, in order
+    std::atomic<int> asleep_{0};                      // workers waiting on news_
+    std::atomic<bool> writer_waits_{false};           // the run's thread waits for a piece
 };
 
 }  // namespace
