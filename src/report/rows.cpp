@@ -87,8 +87,8 @@ private:
 // writes the pieces out in order, so that the report grows as it does in one thread. At most a
 // fixed number of pieces are on their way at a time, so that memory stays the same at any size
 // of table.
-// Sleeps while `word` holds `seen`, or until a wake or a signal; the caller looks again. The
-// thread's own futex word: no lock, and nothing shared by the runs of a process.
+// Sleeps while `word` holds `seen`, or until a wake or a signal; the caller looks again. A futex
+// on the word itself: no lock, and no state beside the word.
 static_assert(sizeof(std::atomic<std::uint32_t>) == 4 && std::atomic<std::uint32_t>::is_always_lock_free);
 void sleep_while(std::atomic<std::uint32_t>& word, std::uint32_t seen) {
     syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
