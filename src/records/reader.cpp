@@ -1,5 +1,6 @@
 #include "records/reader.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -255,8 +256,16 @@ bool read_real_field(std::string_view field, int implied_decimals, float& v) {
     if (negative) text[k++] = '-';
     std::memcpy(text + k, s.c + mantissa_begin, static_cast<std::size_t>(mantissa_end - mantissa_begin));
     k += mantissa_end - mantissa_begin;
-    std::snprintf(text + k, sizeof text - static_cast<std::size_t>(k), "e%ld", exponent);
-    const float value = std::strtof(text, nullptr);
+    text[k++] = 'e';
+    k = static_cast<int>(std::to_chars(text + k, text + sizeof text - 1, exponent).ptr - text);
+    // Both conversions round correctly to the nearest float; from_chars is the quicker, and
+    // strtof settles what from_chars leaves (a value beyond the range of floats or lost below it).
+    float value = 0.0f;
+    const auto r = std::from_chars(text, text + k, value);
+    if (r.ec != std::errc{} || r.ptr != text + k) {
+        text[k] = '\0';
+        value = std::strtof(text, nullptr);
+    }
     if (std::isinf(value)) return false;  // beyond the single-precision range
     v = value;
     return true;
