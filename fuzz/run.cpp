@@ -10,8 +10,10 @@
 // the database a symbolic link that leads nowhere and bit 7 one to the file beside the run's
 // directory.
 //
-// Every input runs in a directory kept in memory (qm::MemoryDirectory). One input in 32 (by a
-// hash of its bytes) runs a second time in a scratch directory on disk,
+// Every input runs in a directory kept in memory (qm::MemoryDirectory). One input in 16 (by a
+// hash of its bytes) runs again in memory with the report's tables computed by three worker
+// threads however short they are, and must end the same, with the same console and files. One
+// input in 32 runs a second time in a scratch directory on disk,
 // where what only files show is checked too: the links themselves, the modification times, the
 // directory around the scratch directory; that run must end as the run in memory did, with the
 // same console and the same files, byte for byte (the report's date and time aside).
@@ -43,8 +45,10 @@ namespace {
 
 constexpr std::string_view kSeparator = "\n@@QM@@\n";
 constexpr rlim_t kFileSizeLimit = 256 * 1024;
-// One input in kOnDisk runs on disk too.
+// One input in kOnDisk runs on disk too, and another one in kThreaded again in memory with its
+// report's tables computed by worker threads.
 constexpr std::size_t kOnDisk = 32;
+constexpr std::size_t kThreaded = 16;
 // Extensions of the files a run creates.
 const char* const kOwnExtensions[] = {"QMR", "QME", "OVL", "TML", "VKL", "NDL", "BSL", "BTL"};
 
@@ -211,14 +215,14 @@ struct Outcome {
 };
 
 template <class Place>
-void run_in(const Place& place, Outcome& o) {
-    qm::Run run(place);
+void run_in(const Place& place, Outcome& o, const qm::RunSettings& settings = {}) {
+    qm::Run run(place, settings);
     o.status = static_cast<int>(qm::QMMAIN(run));
     for (int lu = 12; lu <= 19; ++lu) o.left_open = o.left_open || run.out(lu).is_open();
     for (int lu : {11, 20, 99}) o.left_open = o.left_open || run.in(lu).is_open();
 }
 
-Outcome run_in_memory(const Analysis& a) {
+Outcome run_in_memory(const Analysis& a, const qm::RunSettings& settings = {}) {
     Outcome o;
     o.memory = std::make_unique<qm::MemoryDirectory>(kFileSizeLimit);
     qm::MemoryDirectory& dir = *o.memory;
@@ -232,7 +236,7 @@ Outcome run_in_memory(const Analysis& a) {
         }
     }
     o.before = list(dir, nullptr);
-    run_in(qm::RunPlace{.memory = &dir}, o);
+    run_in(qm::RunPlace{.memory = &dir}, o, settings);
     o.console = dir.console();
     o.after = list(dir, &o.before);
     return o;
@@ -334,6 +338,26 @@ std::string without_date(std::string text) {
     return text;
 }
 
+// The same end, console and files as the run in memory (the reports' date and time aside).
+void expect_same_run(const Outcome& in_memory, const Outcome& other, const char* how) {
+    const auto differs = [&](const std::string& what) {
+        fuzz::fail((std::string("the run ") + how + " differs from the run in memory").c_str(),
+                   what + "\nstatus " + std::to_string(other.status) + " in memory " +
+                       std::to_string(in_memory.status) + "\nconsole " + how + ": " + fuzz::shown(other.console) +
+                       "\nconsole in memory: " + fuzz::shown(in_memory.console));
+    };
+    if (other.status != in_memory.status) differs("exit status");
+    if (other.console != in_memory.console) differs("console");
+    for (const auto& [n, e] : other.after) {
+        if (other.before.count(n)) continue;
+        if (!in_memory.after.count(n)) differs("file " + n + " only " + how);
+        if (without_date(in_memory.created(n)) != without_date(other.created(n))) differs("file " + n);
+    }
+    for (const auto& [n, e] : in_memory.after) {
+        if (!in_memory.before.count(n) && !other.after.count(n)) differs("file " + n + " only in memory");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
@@ -367,8 +391,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const Outcome in_memory = run_in_memory(a);
     check_run(a, in_memory, "in memory");
 
-    const bool sampled = std::hash<std::string_view>{}(data) % kOnDisk == 0;
-    if (a.dbpath.find('/') != std::string::npos || !sampled) return 0;
+    const std::size_t hash = std::hash<std::string_view>{}(data);
+    if (hash % kThreaded == 1) {
+        // The report's tables computed by worker threads, however short they are.
+        const Outcome threaded = run_in_memory(a, qm::RunSettings{.threads = 3, .threaded_rows = 1});
+        check_run(a, threaded, "with threads");
+        expect_same_run(in_memory, threaded, "with threads");
+    }
+    if (a.dbpath.find('/') != std::string::npos || hash % kOnDisk != 0) return 0;
 
     const Outcome on_disk = run_on_disk(a);
     check_run(a, on_disk, "on disk");
@@ -381,23 +411,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
     if (list(g_base, true, "run") != g_base_listing) fuzz::fail("the directory around the run changed");
 
-    // The same end, console and files as in memory.
-    const auto differs = [&](const std::string& what) {
-        fuzz::fail("the run on disk differs from the run in memory",
-                   what + "\nstatus " + std::to_string(on_disk.status) + " in memory " +
-                       std::to_string(in_memory.status) + "\nconsole on disk: " + fuzz::shown(on_disk.console) +
-                       "\nconsole in memory: " + fuzz::shown(in_memory.console));
-    };
-    if (on_disk.status != in_memory.status) differs("exit status");
-    if (on_disk.console != in_memory.console) differs("console");
-    for (const auto& [n, e] : on_disk.after) {
-        if (on_disk.before.count(n)) continue;
-        if (!in_memory.after.count(n)) differs("file " + n + " only on disk");
-        if (without_date(in_memory.created(n)) != without_date(e.content)) differs("file " + n);
-    }
-    for (const auto& [n, e] : in_memory.after) {
-        if (!in_memory.before.count(n) && !on_disk.after.count(n)) differs("file " + n + " only in memory");
-    }
+    expect_same_run(in_memory, on_disk, "on disk");
     fuzz::empty_dir(g_scratch);
     return 0;
 }

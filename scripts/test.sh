@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test. With --sanitize the build uses the address and
 # undefined-behaviour sanitizers (in build-sanitize/); with --threads it uses the thread
-# sanitizer (in build-threads/) and runs the tests whose runs use several threads.
+# sanitizer (in build-threads/) and runs the tests whose runs use several threads, the replay
+# of the whole-run corpus among them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -14,7 +15,7 @@ if [[ "${1:-}" == "--sanitize" ]]; then
 elif [[ "${1:-}" == "--threads" ]]; then
   dir=build-threads
   flags=(-DQM_SANITIZE_THREAD=ON)
-  only=(-R 'RunsInOneProcess|ThreadedTables')
+  only=(-R 'RunsInOneProcess|ThreadedTables|KeptCorpus.run')
 fi
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "${flags[@]}" >/dev/null
 cmake --build "$dir" -j"$(nproc)"
