@@ -10,10 +10,11 @@
 // the database a symbolic link that leads nowhere and bit 7 one to the file beside the run's
 // directory.
 //
-// Every input runs in a directory kept in memory (qm::MemoryDirectory). One input in 16 (by a
-// hash of its bytes) runs again in memory with the report's tables computed by three worker
-// threads however short they are, and must end the same, with the same console and files. One
-// input in 32 runs a second time in a scratch directory on disk,
+// Every input runs in a directory kept in memory (qm::MemoryDirectory). One input in 64 (by a
+// hash of its bytes) whose run reached the report's tables runs again in memory with the tables
+// computed by two worker threads however short they are, and must end the same, with the same
+// console and files (starting threads under the sanitizers costs about a millisecond, so only
+// a share). One input in 32 runs a second time in a scratch directory on disk,
 // where what only files show is checked too: the links themselves, the modification times, the
 // directory around the scratch directory; that run must end as the run in memory did, with the
 // same console and the same files, byte for byte (the report's date and time aside).
@@ -48,7 +49,7 @@ constexpr rlim_t kFileSizeLimit = 256 * 1024;
 // One input in kOnDisk runs on disk too, and another one in kThreaded again in memory with its
 // report's tables computed by worker threads.
 constexpr std::size_t kOnDisk = 32;
-constexpr std::size_t kThreaded = 16;
+constexpr std::size_t kThreaded = 64;
 // Extensions of the files a run creates.
 const char* const kOwnExtensions[] = {"QMR", "QME", "OVL", "TML", "VKL", "NDL", "BSL", "BTL"};
 
@@ -392,9 +393,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     check_run(a, in_memory, "in memory");
 
     const std::size_t hash = std::hash<std::string_view>{}(data);
-    if (hash % kThreaded == 1) {
+    // Only a run that reached the report's tables (a normal end, or a write error: a run that
+    // stops on its input or its database never does) can differ with threads.
+    const bool tables = in_memory.status == 0 || in_memory.console.find(" ERROR: write error on ") != std::string::npos;
+    if (hash % kThreaded == 1 && tables) {
         // The report's tables computed by worker threads, however short they are.
-        const Outcome threaded = run_in_memory(a, qm::RunSettings{.threads = 3, .threaded_rows = 1});
+        const Outcome threaded = run_in_memory(a, qm::RunSettings{.threads = 2, .threaded_rows = 1});
         check_run(a, threaded, "with threads");
         expect_same_run(in_memory, threaded, "with threads");
     }
