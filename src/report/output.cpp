@@ -24,8 +24,6 @@ std::int64_t truncated(float x) {
     return static_cast<std::int64_t>(x);
 }
 
-bool listed(const CompoundTable& t, int i) { return t.XMOLE[i] > 0.0f; }
-
 }  // namespace
 
 Grid temperature_grid(float MINTEMP, float MAXTEMP, float DIFTEMP) {

@@ -31,8 +31,6 @@ constexpr std::size_t kHeadingBytes = 9 * (129 + 2);
 // Threads at the most: the pieces on their way take about 130 kB each, two a thread.
 constexpr int kMaxThreads = 32;
 
-bool listed(const CompoundTable& t, int i) { return t.XMOLE[i] > 0.0f; }
-
 template <class Sink>
 void heading(Sink& out, const CompoundTable& table, int I) {
     write<kTableHeading>(out, table.CNAME[I]);
@@ -262,8 +260,7 @@ int RowTemperatures::skip(int count) {
         // next() would, T_ the same sum.
         while (n < count && stage_ == 1 && J_ < NSTEP_) {
             const float TNEXT = T_ + D_;
-            if ((T_ < tboil_ && tboil_ < TNEXT && tboil_ > 0.0f) || (T_ < tcrit_ && tcrit_ < TNEXT && tcrit_ > 0.0f))
-                break;
+            if (boils_inside(T_, TNEXT) || critical_inside(T_, TNEXT)) break;
             T_ = TNEXT;
             ++J_;
             ++n;
@@ -292,7 +289,7 @@ bool RowTemperatures::next(float& T) {
                 }
                 TNEXT_ = T_ + D_;
                 stage_ = 2;
-                if (T_ < tboil_ && tboil_ < TNEXT_ && tboil_ > 0.0f) {
+                if (boils_inside(T_, TNEXT_)) {
                     T = tboil_;
                     return true;
                 }
@@ -302,7 +299,7 @@ bool RowTemperatures::next(float& T) {
                 stage_ = 0;
                 T_ = TNEXT_;
                 ++J_;
-                if (before < tcrit_ && tcrit_ < TNEXT_ && tcrit_ > 0.0f) {
+                if (critical_inside(before, TNEXT_)) {
                     T = tcrit_;
                     return true;
                 }

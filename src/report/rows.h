@@ -36,6 +36,11 @@ public:
     int skip(int count);
 
 private:
+    // Whether the boiling point, or the critical temperature, lies strictly inside the step
+    // from `lo` to `hi` (and above 0 K): it then has a row of its own.
+    bool boils_inside(float lo, float hi) const { return lo < tboil_ && tboil_ < hi && tboil_ > 0.0f; }
+    bool critical_inside(float lo, float hi) const { return lo < tcrit_ && tcrit_ < hi && tcrit_ > 0.0f; }
+
     float T_ = 0.0f;
     float D_ = 0.0f;
     std::int64_t NSTEP_ = -1;
@@ -45,6 +50,9 @@ private:
     std::int64_t J_ = 0;
     int stage_ = 0;  // 0 the grid row at T_, 1 the boiling row, 2 the critical row
 };
+
+// Whether compound I has a table (and a constant row) in the report: a positive fraction.
+inline bool listed(const CompoundTable& t, int I) { return t.XMOLE[I] > 0.0f; }
 
 // The heading and the rows of every compound of the table with a positive fraction, in table
 // order, written to the report.
